@@ -1,0 +1,88 @@
+#pragma once
+// A component: behaviour or data attached to a node. The world calls its lifecycle
+// steps in this order: creation step, first-run step (once, before its first tick),
+// frame ticks and physics ticks, contact steps, overlay pass, background
+// notification, destruction step. Inactive nodes get none of them; a disabled
+// component gets no frame or physics tick, but its frame tasks go on.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/task/Task.h"
+
+namespace engine {
+
+class Node;
+class Collider;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Node* GetNode() const { return m_node; }
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, not destroyed, and on a node that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // The registered type name (as scene files write it), or the C++ name.
+    std::string TypeName() const;
+
+    // Lifecycle steps; see the file comment.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysics() {}
+    virtual void OnContactBegin(Collider& other) {}
+    virtual void OnContactStay(Collider& other) {}
+    virtual void OnContactEnd(Collider& other) {}
+    virtual void OnOverlay() {}
+    virtual void OnBackground(bool paused) {}
+    virtual void OnDestroyed() {}
+    // Told when the enabled switch changes (engine modules use it).
+    virtual void OnEnabledChanged(bool enabled) {}
+
+    // Frame tasks owned by this component. Starting one runs it up to its first wait.
+    TaskHandle StartTask(Task task);
+    void StopTask(TaskHandle handle);
+    void StopAllTasks();
+
+    // Timed calls of a registered method by name: first after `delay` seconds of game
+    // time, then (for the repeating form) every `interval` seconds.
+    void Invoke(const std::string& method, float delay);
+    void InvokeRepeating(const std::string& method, float delay, float interval);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& method);
+    bool IsInvoking(const std::string& method) const;
+
+    // Shortcuts to the node's lookups.
+    template <class T>
+    T* GetComponent() const;
+
+    bool HasRunCreation() const { return m_created; }
+    bool HasStarted() const { return m_started; }
+
+private:
+    friend class Node;
+    friend class World;
+
+    Node* m_node = nullptr;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_started = false;
+    bool m_startQueued = false;
+};
+
+// Destroys a node (with its subtree) or a component: it counts as none at once, its
+// memory is reclaimed at the end of the frame.
+void Destroy(Object* object);
+
+}  // namespace engine
+
+#include "engine/core/Node.h"
+
+template <class T>
+T* engine::Component::GetComponent() const {
+    return m_node ? m_node->GetComponent<T>() : nullptr;
+}

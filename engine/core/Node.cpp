@@ -1,0 +1,248 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+Vec3 RotateZ(Vec3 v, float degrees) {
+    const float r = degrees * Mathf::Deg2Rad;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+float SafeInverse(float v) { return std::fabs(v) > 1e-12f ? 1.0f / v : 0.0f; }
+
+}  // namespace
+
+Node::Node(std::string name) : m_name(std::move(name)) {}
+Node::~Node() {
+    // Children and components go first, while this node still exists for them.
+    m_children.clear();
+    m_components.clear();
+}
+
+Node* Node::Create(std::string name, Node* parent) {
+    if (parent) {
+        auto node = std::unique_ptr<Node>(new Node(std::move(name)));
+        Node* raw = node.get();
+        raw->m_activeInHierarchy = parent->m_activeInHierarchy;
+        parent->Adopt(std::move(node));
+        return raw;
+    }
+    World& world = World::Current();
+    Scene* scene = world.ActiveScene();
+    if (!scene) scene = &world.CreateScene("Untitled");
+    return CreateRoot(std::move(name), *scene);
+}
+
+Node* Node::CreateRoot(std::string name, Scene& scene) {
+    auto node = std::unique_ptr<Node>(new Node(std::move(name)));
+    Node* raw = node.get();
+    raw->m_scene = &scene;
+    scene.m_roots.push_back(std::move(node));
+    return raw;
+}
+
+void Node::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    World& world = World::Current();
+    world.BeginCreationBatch();
+    UpdateActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : true);
+    world.EndCreationBatch();
+}
+
+void Node::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = parentActive && m_activeSelf && !IsDestroyed();
+    if (now != m_activeInHierarchy) {
+        m_activeInHierarchy = now;
+        World::Current().NodeActivityChanged(*this, now);
+    }
+    for (const auto& child : m_children) child->UpdateActiveInHierarchy(m_activeInHierarchy);
+}
+
+Node* Node::Root() {
+    Node* node = this;
+    while (node->m_parent) node = node->m_parent;
+    return node;
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* node = this; node; node = node->m_parent)
+        if (node == ancestor) return true;
+    return false;
+}
+
+void Node::SetSceneRecursive(Scene* scene) {
+    m_scene = scene;
+    for (const auto& child : m_children) child->SetSceneRecursive(scene);
+}
+
+std::unique_ptr<Node> Node::Detach() {
+    std::vector<std::unique_ptr<Node>>& owner = m_parent ? m_parent->m_children : m_scene->m_roots;
+    const auto it = std::find_if(owner.begin(), owner.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    owner.erase(it);
+    m_parent = nullptr;
+    return self;
+}
+
+void Node::Adopt(std::unique_ptr<Node> child, int index) {
+    child->m_parent = this;
+    child->SetSceneRecursive(m_scene);
+    if (index < 0 || index > static_cast<int>(m_children.size())) m_children.push_back(std::move(child));
+    else m_children.insert(m_children.begin() + index, std::move(child));
+}
+
+void Node::SetParent(Node* parent, bool keepWorldPosition) {
+    if (parent == m_parent || IsDestroyed()) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    const Vec3 position = Position();
+    const float rotation = Rotation();
+    const Vec3 scale = LossyScale();
+    Scene* scene = m_scene;
+    std::unique_ptr<Node> self = Detach();
+    if (parent) {
+        parent->Adopt(std::move(self));
+    } else {
+        m_scene = scene;
+        scene->m_roots.push_back(std::move(self));
+    }
+    if (keepWorldPosition) {
+        SetPosition(position);
+        SetRotation(rotation);
+        const Vec3 parentScale = m_parent ? m_parent->LossyScale() : Vec3{1, 1, 1};
+        m_localScale = {scale.x * SafeInverse(parentScale.x), scale.y * SafeInverse(parentScale.y),
+                        scale.z * SafeInverse(parentScale.z)};
+    }
+    World& world = World::Current();
+    world.BeginCreationBatch();
+    UpdateActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : true);
+    world.EndCreationBatch();
+}
+
+std::vector<Node*> Node::Children() const {
+    std::vector<Node*> out;
+    out.reserve(m_children.size());
+    for (const auto& child : m_children)
+        if (!child->IsDestroyed()) out.push_back(child.get());
+    return out;
+}
+
+int Node::ChildCount() const {
+    return static_cast<int>(std::count_if(m_children.begin(), m_children.end(),
+                                          [](const auto& c) { return !c->IsDestroyed(); }));
+}
+
+Node* Node::GetChild(int index) const {
+    for (const auto& child : m_children) {
+        if (child->IsDestroyed()) continue;
+        if (index-- == 0) return child.get();
+    }
+    return nullptr;
+}
+
+int Node::SiblingIndex() const {
+    const auto& owner = m_parent ? m_parent->m_children : m_scene->m_roots;
+    int index = 0;
+    for (const auto& sibling : owner) {
+        if (sibling.get() == this) return index;
+        if (!sibling->IsDestroyed()) ++index;
+    }
+    return -1;
+}
+
+void Node::SetSiblingIndex(int index) {
+    auto& owner = m_parent ? m_parent->m_children : m_scene->m_roots;
+    const auto it = std::find_if(owner.begin(), owner.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    owner.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(owner.size()));
+    owner.insert(owner.begin() + index, std::move(self));
+}
+
+void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Node* Node::Find(const std::string& path) const {
+    const Node* node = this;
+    std::size_t start = 0;
+    while (start <= path.size() && node) {
+        const std::size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) {
+            const Node* next = nullptr;
+            for (const auto& child : node->m_children) {
+                if (!child->IsDestroyed() && child->m_name == part) {
+                    next = child.get();
+                    break;
+                }
+            }
+            node = next;
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Node*>(node);
+}
+
+Component* Node::AttachComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->m_node = this;
+    m_components.push_back(std::move(component));
+    World::Current().ComponentAttached(*raw);
+    return raw;
+}
+
+std::vector<Component*> Node::Components() const {
+    std::vector<Component*> out;
+    for (const auto& c : m_components)
+        if (!c->IsDestroyed()) out.push_back(c.get());
+    return out;
+}
+
+Vec3 Node::TransformPoint(Vec3 local) const {
+    const Vec3 scaled{local.x * m_localScale.x, local.y * m_localScale.y, local.z * m_localScale.z};
+    const Vec3 inParent = RotateZ(scaled, m_localRotation) + m_localPosition;
+    return m_parent ? m_parent->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Node::InverseTransformPoint(Vec3 world) const {
+    const Vec3 inParent = m_parent ? m_parent->InverseTransformPoint(world) : world;
+    const Vec3 unrotated = RotateZ(inParent - m_localPosition, -m_localRotation);
+    return {unrotated.x * SafeInverse(m_localScale.x), unrotated.y * SafeInverse(m_localScale.y),
+            unrotated.z * SafeInverse(m_localScale.z)};
+}
+
+Vec3 Node::TransformDirection(Vec3 local) const { return RotateZ(local, Rotation()); }
+
+Vec3 Node::Position() const { return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition; }
+
+void Node::SetPosition(Vec3 position) {
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+}
+
+float Node::Rotation() const { return m_localRotation + (m_parent ? m_parent->Rotation() : 0.0f); }
+
+void Node::SetRotation(float degrees) { m_localRotation = degrees - (m_parent ? m_parent->Rotation() : 0.0f); }
+
+Vec3 Node::LossyScale() const {
+    if (!m_parent) return m_localScale;
+    const Vec3 p = m_parent->LossyScale();
+    return {p.x * m_localScale.x, p.y * m_localScale.y, p.z * m_localScale.z};
+}
+
+Vec3 Node::Up() const { return TransformDirection({0, 1, 0}); }
+Vec3 Node::Right() const { return TransformDirection({1, 0, 0}); }
+
+void Node::Translate(Vec3 delta, Space space) {
+    const Vec3 worldDelta = space == Space::Self ? TransformDirection(delta) : delta;
+    SetPosition(Position() + worldDelta);
+}
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#pragma once
+// A scene node: name, tag, layer, active flag, a transform, ordered children and
+// components. Nodes are owned by their parent, root nodes by their scene.
+//
+// The transform is 2D with depth: a local position (x, y, z), a rotation about z in
+// degrees and a local scale; world values compose through the parents.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+enum class Space { Self, World };
+
+class Node : public Object {
+public:
+    // A new node under `parent`, or a root of the active scene when parent is null.
+    static Node* Create(std::string name, Node* parent = nullptr);
+    // A new root node of the given scene.
+    static Node* CreateRoot(std::string name, Scene& scene);
+    ~Node() override;
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer) { m_layer = layer; }
+
+    bool IsActiveSelf() const { return m_activeSelf; }
+    bool IsActiveInHierarchy() const { return m_activeInHierarchy; }
+    void SetActive(bool active);
+
+    Scene* GetScene() const { return m_scene; }
+    Node* Parent() const { return m_parent; }
+    Node* Root();
+    // Moves the node under `parent` (null: a root of its scene). With
+    // keepWorldPosition the node stays where it is on screen.
+    void SetParent(Node* parent, bool keepWorldPosition = true);
+    bool IsChildOf(const Node* ancestor) const;
+
+    // Live children in order (destroyed ones are left out).
+    std::vector<Node*> Children() const;
+    int ChildCount() const;
+    Node* GetChild(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    // A descendant by relative path of names ("Canvas/Score"); "" is this node.
+    Node* Find(const std::string& path) const;
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* AttachComponent(std::unique_ptr<Component> component);
+    std::vector<Component*> Components() const;
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : m_components)
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroyed()) return typed;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : m_components)
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroyed()) out.push_back(typed);
+        return out;
+    }
+    // Depth first, this node first; inactive nodes only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !m_activeInHierarchy) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (const auto& child : m_children) {
+            if (child->IsDestroyed()) continue;
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Node* node = this; node; node = node->m_parent)
+            if (T* found = node->GetComponent<T>()) return found;
+        return nullptr;
+    }
+
+    // Transform.
+    Vec3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vec3 position) { m_localPosition = position; }
+    float LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(float degrees) { m_localRotation = degrees; }
+    Vec3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vec3 scale) { m_localScale = scale; }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 position);
+    float Rotation() const;
+    void SetRotation(float degrees);
+    Vec3 LossyScale() const;
+    // The node's own axes in world space.
+    Vec3 Up() const;
+    Vec3 Right() const;
+    Vec3 Forward() const { return {0, 0, 1}; }
+    void Translate(Vec3 delta, Space space = Space::Self);
+    void Rotate(float degrees) { m_localRotation += degrees; }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const;
+
+private:
+    friend class World;
+    friend class Scene;
+    friend class Component;
+
+    explicit Node(std::string name);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !m_activeInHierarchy) return;
+        for (auto* c : GetComponents<T>()) out.push_back(c);
+        for (const auto& child : m_children)
+            if (!child->IsDestroyed()) child->CollectInChildren<T>(out, includeInactive);
+    }
+    void UpdateActiveInHierarchy(bool parentActive);
+    void SetSceneRecursive(Scene* scene);
+    std::unique_ptr<Node> Detach();
+    void Adopt(std::unique_ptr<Node> child, int index = -1);
+
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
+    Scene* m_scene = nullptr;
+    Node* m_parent = nullptr;
+    std::vector<std::unique_ptr<Node>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    Vec3 m_localPosition{};
+    float m_localRotation = 0;
+    Vec3 m_localScale{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Objects and weak handles.
+//
+// Every node and component is an Object with a slot in one table. A Ref<T> names a
+// slot and the generation it was made for; destroying an object bumps the slot's
+// generation at once, so every Ref to it reads as none from that moment, while the
+// object's memory stays valid until the world reclaims it at the end of the frame.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // True from the moment Destroy() was asked for this object.
+    bool IsDestroyed() const { return m_destroyed; }
+
+    std::uint32_t SlotIndex() const { return m_slot; }
+    std::uint32_t SlotGeneration() const;
+
+    // Resolves a slot to its live object, or nullptr.
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+
+protected:
+    friend class World;
+    // Marks the object destroyed and kills its handles; the owner reclaims memory.
+    void MarkDestroyed();
+
+private:
+    std::uint32_t m_slot = 0;
+    bool m_destroyed = false;
+};
+
+// A weak handle. Reads as none once its object is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) {  // NOLINT: implicit on purpose, handles are made from pointers everywhere
+        if (object && !static_cast<const Object*>(object)->IsDestroyed()) {
+            m_slot = object->SlotIndex();
+            m_generation = object->SlotGeneration();
+        }
+    }
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const {
+        if (m_generation == 0) return nullptr;
+        return static_cast<T*>(Object::Resolve(m_slot, m_generation));
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+    bool operator==(const T* other) const { return Get() == other; }
+    void Reset() { m_slot = m_generation = 0; }
+
+private:
+    std::uint32_t m_slot = 0;
+    std::uint32_t m_generation = 0;  // 0 means none
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// A scene: a named list of root nodes. The world owns its scenes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Node;
+
+class Scene : public Object {
+public:
+    explicit Scene(std::string name, bool persistent = false);
+    ~Scene() override;
+
+    const std::string& Name() const { return m_name; }
+    bool IsLoaded() const { return m_loaded && !IsDestroyed(); }
+    // The scene that nodes marked to survive scene changes move to; never unloaded.
+    bool IsPersistent() const { return m_persistent; }
+    // Live root nodes in order.
+    std::vector<Node*> RootNodes() const;
+    int RootCount() const;
+
+private:
+    friend class Node;
+    friend class World;
+
+    std::string m_name;
+    bool m_loaded = true;
+    bool m_persistent = false;
+    std::vector<std::unique_ptr<Node>> m_roots;
+};
+
+}  // namespace engine

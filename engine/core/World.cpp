@@ -1,0 +1,316 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}  // namespace
+
+World::World() : m_previous(g_current) {
+    g_current = this;
+    m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
+}
+
+World::~World() {
+    // Tear down while this world is still the current one: destructors may ask it.
+    g_current = this;
+    m_tasks = std::make_unique<TaskScheduler>();
+    m_systems.clear();
+    m_live.clear();
+    m_scenes.clear();
+    m_persistent.reset();
+    g_current = m_previous;
+}
+
+World& World::Current() {
+    if (!g_current) {
+        // A program that never made a world still gets one, so lookups never crash.
+        static World fallback;
+        return fallback;
+    }
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
+    const int order = system->Order();
+    auto it = std::find_if(m_systems.begin(), m_systems.end(),
+                           [&](const SystemEntry& e) { return e.system->Order() > order; });
+    m_systems.insert(it, SystemEntry{type, std::move(system)});
+}
+
+// ---- scenes -----------------------------------------------------------------
+
+Scene& World::CreateScene(std::string name) {
+    m_scenes.push_back(std::make_unique<Scene>(std::move(name)));
+    Scene& scene = *m_scenes.back();
+    if (!m_activeScene) m_activeScene = &scene;
+    return scene;
+}
+
+Scene* World::ActiveScene() const { return m_activeScene; }
+
+void World::SetActiveScene(Scene* scene) {
+    if (scene && scene->IsLoaded() && !scene->IsPersistent()) m_activeScene = scene;
+}
+
+std::vector<Scene*> World::Scenes() const {
+    std::vector<Scene*> out;
+    for (const auto& scene : m_scenes)
+        if (scene->IsLoaded()) out.push_back(scene.get());
+    out.push_back(m_persistent.get());
+    return out;
+}
+
+Scene& World::PersistentScene() { return *m_persistent; }
+
+void World::MarkPersistent(Node* node) {
+    if (!node || node->IsDestroyed()) return;
+    Node* root = node->Root();
+    if (root->m_scene == m_persistent.get()) return;
+    std::unique_ptr<Node> owned = root->Detach();
+    owned->SetSceneRecursive(m_persistent.get());
+    m_persistent->m_roots.push_back(std::move(owned));
+}
+
+void World::UnloadSceneNow(Scene& scene) {
+    if (scene.IsPersistent() || !scene.IsLoaded()) return;
+    for (Node* root : scene.RootNodes()) DestroyNode(*root);
+    scene.m_loaded = false;
+    scene.MarkDestroyed();
+    m_doomed.push_back(&scene);
+    if (m_activeScene == &scene) {
+        m_activeScene = nullptr;
+        for (const auto& other : m_scenes)
+            if (other->IsLoaded()) {
+                m_activeScene = other.get();
+                break;
+            }
+    }
+}
+
+// ---- objects ----------------------------------------------------------------
+
+void World::ComponentAttached(Component& component) {
+    if (!component.m_node->IsActiveInHierarchy()) return;
+    if (m_creationBatch > 0) m_toCreate.push_back(&component);
+    else RunCreation(component);
+}
+
+void World::RunCreation(Component& component) {
+    if (component.m_created || component.IsDestroyed()) return;
+    component.m_created = true;
+    component.OnCreate();
+    if (!component.IsDestroyed() && !component.m_startQueued) {
+        component.m_startQueued = true;
+        m_toStart.push_back(&component);
+    }
+}
+
+void World::EndCreationBatch() {
+    if (--m_creationBatch > 0) return;
+    // Creation steps may create more components; those run here too, in order.
+    for (std::size_t i = 0; i < m_toCreate.size(); ++i) {
+        Component* component = m_toCreate[i].Get();
+        if (component && component->m_node->IsActiveInHierarchy()) RunCreation(*component);
+    }
+    m_toCreate.clear();
+}
+
+void World::NodeActivityChanged(Node& node, bool active) {
+    for (const auto& component : node.m_components) {
+        if (component->IsDestroyed()) continue;
+        if (active) {
+            if (m_creationBatch > 0) m_toCreate.push_back(component.get());
+            else RunCreation(*component);
+        } else {
+            m_tasks->StopAll(*component);
+            ForSystems([&](WorldSystem& s) { s.ComponentGone(*component); });
+        }
+    }
+}
+
+void World::EnabledChanged(Component& component) {
+    if (!component.m_enabled) ForSystems([&](WorldSystem& s) { s.ComponentGone(component); });
+}
+
+void World::Destroy(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* node = dynamic_cast<Node*>(object)) DestroyNode(*node);
+    else if (auto* component = dynamic_cast<Component*>(object)) DestroyComponent(*component);
+    else if (auto* scene = dynamic_cast<Scene*>(object)) UnloadSceneNow(*scene);
+}
+
+void World::DestroyComponent(Component& component) {
+    if (component.IsDestroyed()) return;
+    const bool wasLive = component.m_created && component.m_node && component.m_node->IsActiveInHierarchy();
+    m_tasks->StopAll(component);
+    m_tasks->CancelInvoke(component, nullptr);
+    ForSystems([&](WorldSystem& s) { s.ComponentGone(component); });
+    component.MarkDestroyed();
+    m_doomed.push_back(&component);
+    if (wasLive) component.OnDestroyed();
+}
+
+void World::DestroyNode(Node& node) {
+    if (node.IsDestroyed()) return;
+    for (const auto& component : node.m_components) DestroyComponent(*component);
+    for (const auto& child : node.m_children) DestroyNode(*child);
+    node.MarkDestroyed();
+    node.m_activeInHierarchy = false;
+    m_doomed.push_back(&node);
+}
+
+Node* World::FindNode(const std::string& name) const {
+    const std::function<Node*(Node&)> search = [&](Node& node) -> Node* {
+        if (!node.IsActiveInHierarchy()) return nullptr;
+        if (node.Name() == name) return &node;
+        for (const auto& child : node.m_children)
+            if (Node* found = search(*child)) return found;
+        return nullptr;
+    };
+    for (Scene* scene : Scenes())
+        for (const auto& root : scene->m_roots)
+            if (Node* found = search(*root)) return found;
+    return nullptr;
+}
+
+void World::WalkComponents(bool includeInactive, const std::function<bool(Component&)>& visit) const {
+    const std::function<bool(Node&)> walk = [&](Node& node) -> bool {
+        if (node.IsDestroyed() || (!includeInactive && !node.IsActiveInHierarchy())) return false;
+        for (const auto& component : node.m_components)
+            if (!component->IsDestroyed() && visit(*component)) return true;
+        for (const auto& child : node.m_children)
+            if (walk(*child)) return true;
+        return false;
+    };
+    for (Scene* scene : Scenes())
+        for (const auto& root : scene->m_roots)
+            if (walk(*root)) return;
+}
+
+// ---- the frame --------------------------------------------------------------
+
+void World::RunPendingStarts() {
+    // Components made by a first-run step start in the same pass.
+    std::vector<Ref<Component>> waiting;
+    for (std::size_t i = 0; i < m_toStart.size(); ++i) {
+        Component* component = m_toStart[i].Get();
+        if (!component) continue;
+        if (!component->IsActiveAndEnabled()) {
+            waiting.push_back(component);
+            continue;
+        }
+        component->m_started = true;
+        m_live.push_back(component);
+        component->OnStart();
+    }
+    m_toStart = std::move(waiting);
+}
+
+void World::RunOverlayPass() {
+    const std::size_t count = m_live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_live[i];
+        if (c->IsActiveAndEnabled()) c->OnOverlay();
+    }
+}
+
+void World::SendBackground(bool paused) {
+    ForSystems([&](WorldSystem& s) { s.BackgroundChanged(paused); });
+    const std::size_t count = m_live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_live[i];
+        if (!c->IsDestroyed() && c->m_node->IsActiveInHierarchy()) c->OnBackground(paused);
+    }
+}
+
+void World::Step(float realDeltaTime) {
+    g_current = this;
+    ++m_frame;
+    if (!(realDeltaTime >= 0) || !std::isfinite(realDeltaTime)) realDeltaTime = 0;
+    m_unscaledDeltaTime = realDeltaTime;
+    m_deltaTime = realDeltaTime * m_timeScale;
+    m_unscaledTime += realDeltaTime;
+    m_time += m_deltaTime;
+
+    ForSystems([](WorldSystem& s) { s.FrameBegin(); });
+    RunPendingStarts();
+
+    m_accumulator += m_deltaTime;
+    int steps = 0;
+    while (m_accumulator >= FIXED_DELTA_TIME * (1 - 1e-4f) && steps < MAX_PHYSICS_STEPS) {
+        m_accumulator -= FIXED_DELTA_TIME;
+        ++steps;
+        m_inPhysics = true;
+        const std::size_t count = m_live.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = m_live[i];
+            if (c->IsActiveAndEnabled()) c->OnPhysics();
+        }
+        ForSystems([](WorldSystem& s) { s.PhysicsStep(FIXED_DELTA_TIME); });
+        m_inPhysics = false;
+    }
+    // A long hitch drops the time it could not simulate instead of spiralling.
+    if (steps == MAX_PHYSICS_STEPS) m_accumulator = std::min(m_accumulator, FIXED_DELTA_TIME);
+    if (m_accumulator < 0) m_accumulator = 0;
+
+    {
+        const std::size_t count = m_live.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = m_live[i];
+            if (c->IsActiveAndEnabled()) c->OnFrame();
+        }
+    }
+
+    m_tasks->StepFrame(m_deltaTime, m_frame);
+    ForSystems([&](WorldSystem& s) { s.Animate(m_deltaTime); });
+    ForSystems([](WorldSystem& s) { s.SceneFlow(); });
+    ForSystems([](WorldSystem& s) { s.Render(); });
+    ForSystems([](WorldSystem& s) { s.EndOfFrame(); });
+    m_tasks->StepEndOfFrame(m_frame);
+    Reclaim();
+}
+
+void World::Reclaim() {
+    if (m_doomed.empty()) return;
+    std::erase_if(m_live, [](Component* c) { return c->IsDestroyed(); });
+
+    // Only the top of each destroyed subtree is taken out; the rest goes with it.
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::vector<Object*> doomed = std::move(m_doomed);
+    m_doomed.clear();
+    for (Object* object : doomed) {
+        if (auto* scene = dynamic_cast<Scene*>(object)) {
+            auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == scene; });
+            if (it != m_scenes.end()) {
+                scenes.push_back(std::move(*it));
+                m_scenes.erase(it);
+            }
+        } else if (auto* node = dynamic_cast<Node*>(object)) {
+            const bool ownerDoomed = node->m_parent ? node->m_parent->IsDestroyed() : node->m_scene->IsDestroyed();
+            if (!ownerDoomed) nodes.push_back(node->Detach());
+        } else if (auto* component = dynamic_cast<Component*>(object)) {
+            Node* owner = component->m_node;
+            if (!owner->IsDestroyed()) {
+                auto& list = owner->m_components;
+                auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+                components.push_back(std::move(*it));
+                list.erase(it);
+            }
+        }
+    }
+    components.clear();
+    nodes.clear();
+    scenes.clear();
+}
+
+}  // namespace engine

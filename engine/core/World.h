@@ -1,0 +1,214 @@
+#pragma once
+// The world: scenes, the frame loop and its time, the lists of live components, and
+// the engine modules (systems) that take part in each frame.
+//
+// One frame (Step):
+//   1. systems' FrameBegin (input, window, background)
+//   2. pending first-run steps, in creation order
+//   3. physics: while the accumulated scaled time holds a fixed step (at most
+//      MAX_PHYSICS_STEPS a frame), physics ticks, then the systems' PhysicsStep
+//   4. frame ticks
+//   5. frame tasks and timed calls
+//   6. systems' Animate (animators, particles)
+//   7. systems' SceneFlow (scene loading and unloading)
+//   8. systems' Render (the overlay pass runs from there)
+//   9. systems' EndOfFrame (screen capture), then tasks waiting for the frame's end
+//  10. destroyed objects are reclaimed
+//
+// Creation and destruction during a phase never disturb the walk: new components
+// wait for their first-run step, destroyed ones count as none at once and their
+// memory goes in step 10.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/task/TaskScheduler.h"
+
+namespace engine {
+
+class World;
+
+// An engine module that takes part in the frame. Lower Order() runs first in a phase.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual int Order() const { return 0; }
+    virtual void FrameBegin() {}
+    virtual void PhysicsStep(float fixedDeltaTime) {}
+    virtual void Animate(float deltaTime) {}
+    virtual void SceneFlow() {}
+    virtual void Render() {}
+    virtual void EndOfFrame() {}
+    // Told just before a node's subtree or a component is reclaimed or goes inactive.
+    virtual void ComponentGone(Component& component) {}
+    virtual void BackgroundChanged(bool paused) {}
+};
+
+class World {
+public:
+    static constexpr float FIXED_DELTA_TIME = 0.02f;
+    static constexpr int MAX_PHYSICS_STEPS = 8;
+
+    // A new world becomes the current one; the previous one is current again when
+    // this one is destroyed.
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // Runs one frame that lasted `realDeltaTime` seconds of real time.
+    void Step(float realDeltaTime);
+
+    // Time.
+    float DeltaTime() const { return m_inPhysics ? FIXED_DELTA_TIME * m_timeScale : m_deltaTime; }
+    float UnscaledDeltaTime() const { return m_unscaledDeltaTime; }
+    float FixedDeltaTime() const { return FIXED_DELTA_TIME; }
+    float TimeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
+    double Time() const { return m_time; }
+    double UnscaledTime() const { return m_unscaledTime; }
+    std::uint64_t FrameCount() const { return m_frame; }
+
+    // Scenes. The first scene made is the active one.
+    Scene& CreateScene(std::string name);
+    Scene* ActiveScene() const;
+    void SetActiveScene(Scene* scene);
+    // Loaded scenes in load order, the persistent one last.
+    std::vector<Scene*> Scenes() const;
+    Scene& PersistentScene();
+    // Moves a root node (or the root of the given node) to the persistent scene.
+    void MarkPersistent(Node* node);
+    // Destroys the scene's nodes and drops it from the loaded scenes now.
+    void UnloadSceneNow(Scene& scene);
+
+    // Objects.
+    void Destroy(Object* object);
+    // The first active node with this name in the loaded scenes.
+    Node* FindNode(const std::string& name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        WalkComponents(includeInactive, [&](Component& c) {
+            found = dynamic_cast<T*>(&c);
+            return found != nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        WalkComponents(includeInactive, [&](Component& c) {
+            if (auto* typed = dynamic_cast<T*>(&c)) out.push_back(typed);
+            return false;
+        });
+        return out;
+    }
+    // Calls `visit` on every live component of the loaded scenes in tree order until
+    // it returns true.
+    void WalkComponents(bool includeInactive, const std::function<bool(Component&)>& visit) const;
+
+    // While a batch is open, creation steps wait; closing the outermost batch runs
+    // them in creation order. Scene and template instantiation use it, so that every
+    // field and reference is set before any creation step runs.
+    void BeginCreationBatch() { ++m_creationBatch; }
+    void EndCreationBatch();
+
+    // The overlay pass: every live, enabled component's OnOverlay.
+    void RunOverlayPass();
+
+    // Systems, made on first use.
+    template <class T>
+    T& System() {
+        if (T* existing = FindSystem<T>()) return *existing;
+        auto system = std::make_unique<T>();
+        T& ref = *system;
+        AddSystem(typeid(T), std::move(system));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& entry : m_systems)
+            if (entry.type == typeid(T)) return static_cast<T*>(entry.system.get());
+        return nullptr;
+    }
+
+    TaskScheduler& Tasks() { return *m_tasks; }
+
+    // The app went to (true) or came back from (false) the background.
+    void SendBackground(bool paused);
+
+    // For nodes and components.
+    void ComponentAttached(Component& component);
+    void NodeActivityChanged(Node& node, bool active);
+    void EnabledChanged(Component& component);
+
+private:
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<WorldSystem> system;
+    };
+
+    void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+    void RunCreation(Component& component);
+    void RunPendingStarts();
+    void Reclaim();
+    void DestroyNode(Node& node);
+    void DestroyComponent(Component& component);
+    template <class F>
+    void ForSystems(F&& f) {
+        for (std::size_t i = 0; i < m_systems.size(); ++i) f(*m_systems[i].system);
+    }
+
+    World* m_previous = nullptr;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    std::unique_ptr<Scene> m_persistent;
+    Scene* m_activeScene = nullptr;
+
+    std::vector<Component*> m_live;          // components past their first-run step
+    std::vector<Ref<Component>> m_toStart;   // waiting for their first-run step
+    std::vector<Ref<Component>> m_toCreate;  // creation steps held by a batch
+    std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end
+    int m_creationBatch = 0;
+
+    std::vector<SystemEntry> m_systems;
+    std::unique_ptr<TaskScheduler> m_tasks = std::make_unique<TaskScheduler>();
+
+    float m_timeScale = 1;
+    float m_deltaTime = 0;
+    float m_unscaledDeltaTime = 0;
+    float m_accumulator = 0;
+    double m_time = 0;
+    double m_unscaledTime = 0;
+    std::uint64_t m_frame = 0;
+    bool m_inPhysics = false;
+};
+
+// Static shortcuts to the current world's clock.
+namespace Time {
+inline float DeltaTime() { return World::Current().DeltaTime(); }
+inline float UnscaledDeltaTime() { return World::Current().UnscaledDeltaTime(); }
+inline float FixedDeltaTime() { return World::Current().FixedDeltaTime(); }
+inline float TimeScale() { return World::Current().TimeScale(); }
+inline void SetTimeScale(float scale) { World::Current().SetTimeScale(scale); }
+inline double Now() { return World::Current().Time(); }
+inline std::uint64_t FrameCount() { return World::Current().FrameCount(); }
+}  // namespace Time
+
+// Static shortcuts to lookups in the current world.
+inline Node* FindNode(const std::string& name) { return World::Current().FindNode(name); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+inline void DontDestroyOnLoad(Node* node) { World::Current().MarkPersistent(node); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Builds nodes from their JSON description (scene files and node templates).
+//
+// A node:
+//   { "name": "Enemy", "tag": "Enemy", "layer": "Enemy", "active": true,
+//     "position": [0, 4, 0], "rotation": 90, "scale": [1, 1, 1],
+//     "components": [ { "type": "SpriteRenderer", "enabled": true, "m_order": 2 } ],
+//     "children": [ ... ] }
+// A template instance:
+//   { "template": "Prefab/Enemy/FishPrefab", "name": "Fish", "position": [1, 2],
+//     "overrides": [ { "path": "Body", "type": "Enemy", "m_hp": 30 } ],
+//     "children": [ ... extra children ... ] }
+// A scene file: { "nodes": [ node, ... ] }. References are paths of node names: in a
+// scene starting with a root's name, in a template relative to the template's root.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ReadContext.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+namespace SceneBuilder {
+
+// Builds the roots of a scene file into `scene`. Throws ContentError; whatever was
+// built before the error has been destroyed by then.
+std::vector<Node*> BuildScene(const nlohmann::json& document, Scene& scene, const std::string& file);
+
+// Builds one node tree under `parent` (or as a root of `scene`). References resolve
+// inside the new tree. Throws ContentError after destroying the partial tree.
+Node* BuildTree(const nlohmann::json& description, Node* parent, Scene* scene, const std::string& file);
+
+}  // namespace SceneBuilder
+
+}  // namespace engine
