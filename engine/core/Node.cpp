@@ -20,6 +20,8 @@ float SafeInverse(float v) { return std::fabs(v) > 1e-12f ? 1.0f / v : 0.0f; }
 
 }  // namespace
 
+bool Node::IsLive(const Component* component) { return !component->IsDestroyed(); }
+
 Node::Node(std::string name) : m_name(std::move(name)) {}
 Node::~Node() {
     // Children and components go first, while this node still exists for them.

@@ -69,14 +69,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroyed()) return typed;
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->IsDestroyed()) out.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) out.push_back(typed);
         return out;
     }
     // Depth first, this node first; inactive nodes only with includeInactive.
@@ -132,6 +132,7 @@ private:
     friend class Component;
 
     explicit Node(std::string name);
+    static bool IsLive(const Component* component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;

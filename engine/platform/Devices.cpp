@@ -1,0 +1,28 @@
+#include "engine/platform/Devices.h"
+
+namespace engine::Devices {
+namespace {
+struct State {
+    VideoDevice* video = nullptr;
+    FixedWidthFontMetrics fixedFonts;
+    std::vector<RawTouchEvent> touches;
+};
+State& Get() {
+    static State state;
+    return state;
+}
+}  // namespace
+
+void SetVideo(VideoDevice* video) { Get().video = video; }
+VideoDevice* Video() { return Get().video; }
+ScreenSize Screen() { return Get().video ? Get().video->Size() : ScreenSize{}; }
+FontMetrics& Fonts() { return Get().video ? Get().video->Fonts() : Get().fixedFonts; }
+
+void PushTouchEvent(const RawTouchEvent& event) { Get().touches.push_back(event); }
+std::vector<RawTouchEvent> TakeTouchEvents() {
+    std::vector<RawTouchEvent> out;
+    out.swap(Get().touches);
+    return out;
+}
+
+}  // namespace engine::Devices

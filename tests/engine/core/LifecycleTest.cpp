@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void OnCreate() override { Log("create"); }
+    void OnStart() override { Log("start"); }
+    void OnFrame() override { Log("frame"); }
+    void OnPhysics() override { Log("physics"); }
+    void OnDestroyed() override { Log("destroy"); }
+    void Log(const std::string& what) {
+        if (g_events) g_events->push_back(label + ":" + what);
+    }
+};
+
+struct LifecycleTest : testing::Test {
+    World world;
+    std::vector<std::string> events;
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    int Count(const std::string& what) const { return static_cast<int>(std::count(events.begin(), events.end(), what)); }
+};
+
+}  // namespace
+
+TEST(Handles, ReadAsNoneOnceDestroyedAndMemoryLivesToTheFrameEnd) {
+    World world;
+    Node* node = Node::Create("a");
+    Ref<Node> ref = node;
+    EXPECT_EQ(ref.Get(), node);
+    Destroy(node);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(node->IsDestroyed());  // still readable during this frame
+    EXPECT_EQ(node->Name(), "a");
+    world.Step(0.016f);
+    EXPECT_FALSE(ref);
+    // A new object in the reused slot is not reachable through the old handle.
+    Node* other = Node::Create("b");
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Ref<Node>(other).Get(), other);
+}
+
+TEST(Handles, DestroyingANodeDestroysItsSubtreeAndComponents) {
+    World world;
+    Node* parent = Node::Create("p");
+    Node* child = Node::Create("c", parent);
+    auto* component = child->AddComponent<Recorder>();
+    Ref<Node> childRef = child;
+    Ref<Recorder> componentRef = component;
+    Destroy(parent);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(componentRef);
+    world.Step(0.016f);
+    EXPECT_EQ(world.ActiveScene()->RootCount(), 0);
+}
+
+TEST_F(LifecycleTest, StepsRunInOrderAndFirstRunComesBeforeTheFirstTick) {
+    Node* node = Node::Create("n");
+    node->AddComponent<Recorder>();
+    EXPECT_EQ(events, std::vector<std::string>({"r:create"}));
+    world.Step(0.02f);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[1], "r:start");
+    EXPECT_EQ(events[2], "r:physics");
+    EXPECT_EQ(events[3], "r:frame");
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+    Node::Create("n")->AddComponent<Recorder>();
+    world.Step(0.1f);  // five fixed steps
+    EXPECT_EQ(Count("r:physics"), 5);
+    world.SetTimeScale(0);
+    events.clear();
+    world.Step(0.1f);
+    EXPECT_EQ(Count("r:physics"), 0);
+    EXPECT_EQ(Count("r:frame"), 1);
+    world.SetTimeScale(0.5f);
+    events.clear();
+    world.Step(0.08f);  // 0.04 s of game time
+    EXPECT_EQ(Count("r:physics"), 2);
+    // A hitch is capped rather than simulated in full.
+    events.clear();
+    world.SetTimeScale(1);
+    world.Step(10.0f);
+    EXPECT_EQ(Count("r:physics"), World::MAX_PHYSICS_STEPS);
+}
+
+TEST_F(LifecycleTest, InactiveNodesGetNoStepsUntilActivated) {
+    Node* parent = Node::Create("p");
+    parent->SetActive(false);
+    Node* child = Node::Create("c", parent);
+    auto* r = child->AddComponent<Recorder>();
+    world.Step(0.02f);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(events, std::vector<std::string>({"r:create"}));
+    world.Step(0.02f);
+    EXPECT_EQ(Count("r:start"), 1);
+    // Disabled: no ticks, no second first-run step when enabled again.
+    r->SetEnabled(false);
+    events.clear();
+    world.Step(0.02f);
+    EXPECT_TRUE(events.empty());
+    r->SetEnabled(true);
+    world.Step(0.02f);
+    EXPECT_EQ(Count("r:start"), 0);
+    EXPECT_EQ(Count("r:frame"), 1);
+}
+
+TEST_F(LifecycleTest, DestructionStepRunsOnceAndOnlyForCreatedComponents) {
+    Node* active = Node::Create("a");
+    active->AddComponent<Recorder>()->label = "a";
+    Node* hidden = Node::Create("h");
+    hidden->SetActive(false);
+    hidden->AddComponent<Recorder>()->label = "h";
+    Destroy(active);
+    Destroy(active);
+    Destroy(hidden);
+    world.Step(0.02f);
+    EXPECT_EQ(Count("a:destroy"), 1);
+    EXPECT_EQ(Count("h:destroy"), 0);
+}
+
+TEST_F(LifecycleTest, AComponentDestroyingItselfInItsTickIsSafe) {
+    struct SelfDestroyer : Component {
+        int ticks = 0;
+        void OnFrame() override {
+            ++ticks;
+            Destroy(GetNode());
+        }
+    };
+    auto* s = Node::Create("s")->AddComponent<SelfDestroyer>();
+    Ref<SelfDestroyer> ref = s;
+    world.Step(0.02f);
+    EXPECT_FALSE(ref);
+    world.Step(0.02f);
+    EXPECT_EQ(world.ActiveScene()->RootCount(), 0);
+}
+
+TEST(Transform, WorldValuesComposeThroughParents) {
+    World world;
+    Node* parent = Node::Create("p");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalRotation(90);
+    parent->SetLocalScale({2, 2, 1});
+    Node* child = Node::Create("c", parent);
+    child->SetLocalPosition({1, 0, 5});
+    const Vec3 p = child->Position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 5, 1e-4);
+    EXPECT_NEAR(child->Up().x, -1, 1e-5);
+    child->SetPosition({0, 0, 0});
+    EXPECT_NEAR(child->Position().x, 0, 1e-4);
+    EXPECT_NEAR(child->Position().y, 0, 1e-4);
+    // Re-parenting keeps the world position.
+    Node* other = Node::Create("o");
+    other->SetLocalPosition({-3, 4, 0});
+    child->SetPosition({1, 1, 0});
+    child->SetParent(other);
+    EXPECT_NEAR(child->Position().x, 1, 1e-4);
+    EXPECT_NEAR(child->Position().y, 1, 1e-4);
+    EXPECT_EQ(child->Parent(), other);
+    EXPECT_EQ(parent->ChildCount(), 0);
+}
+
+TEST(Find, NodesByNameSkipInactiveAndComponentsByType) {
+    World world;
+    Node* a = Node::Create("Target");
+    a->SetActive(false);
+    Node* holder = Node::Create("holder");
+    Node* b = Node::Create("Target", holder);
+    b->AddComponent<Recorder>();
+    EXPECT_EQ(FindNode("Target"), b);
+    EXPECT_EQ(holder->Find("Target"), b);
+    EXPECT_NE(world.FindObjectOfType<Recorder>(), nullptr);
+    holder->SetActive(false);
+    EXPECT_EQ(FindNode("Target"), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(world.FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST(Persistence, MarkedRootsSurviveTheirSceneBeingUnloaded) {
+    World world;
+    Scene& first = world.CreateScene("first");
+    Node* keep = Node::CreateRoot("keep", first);
+    Node* child = Node::Create("child", keep);
+    Node* lose = Node::CreateRoot("lose", first);
+    DontDestroyOnLoad(child);  // moves the root
+    Ref<Node> keepRef = keep, loseRef = lose;
+    world.UnloadSceneNow(first);
+    world.Step(0.02f);
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(loseRef);
+    EXPECT_TRUE(keep->GetScene()->IsPersistent());
+    EXPECT_EQ(world.ActiveScene(), nullptr);
+}
