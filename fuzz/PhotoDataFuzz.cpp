@@ -19,7 +19,7 @@ void Check(const game::PhotoTextureData& slot) {
     if (!slot.m_loaded) return;
     const auto expected = static_cast<std::size_t>(slot.m_width) * static_cast<std::size_t>(slot.m_height);
     if (slot.m_width < 0 || slot.m_height < 0 || slot.m_pixels.size() != expected || slot.m_pixels.empty() ||
-        !slot.m_texture || slot.m_texture->m_pixels != slot.m_pixels)
+        !slot.m_texture || slot.m_texture->Pixels() != slot.m_pixels)
         __builtin_trap();
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "game/photo/DefaultFace.h"
+#include "engine/resources/Resources.h"
 #include "game/records/LittleEndian.h"
 
 namespace game {
@@ -15,6 +15,7 @@ namespace {
 // slot is then left as if there were no file.
 bool HeaderFits(std::int32_t width, std::int32_t height, std::int32_t count, std::size_t remaining) {
     if (width < 0 || height < 0 || count < 0) return false;
+    if (width > Texture::MAX_SIZE || height > Texture::MAX_SIZE) return false;
     if (static_cast<std::int64_t>(width) * height != count) return false;
     return static_cast<std::uint64_t>(count) * 4 <= remaining;
 }
@@ -24,8 +25,8 @@ bool HeaderFits(std::int32_t width, std::int32_t height, std::int32_t count, std
 void PhotoData::Init() {
     m_nomalFileController.FileInit(NOMAL_FILE_NAME, true);
     m_damageFileController.FileInit(DAMAGE_FILE_NAME, true);
-    m_defaulrNomalTexture = LoadDefaultFace("Sprites/defaultNomal");
-    m_defaulrDamageTexture = LoadDefaultFace("Sprites/defaultDamage");
+    m_defaulrNomalTexture = Resources::Load<Texture>("Sprites/defaultNomal");
+    m_defaulrDamageTexture = Resources::Load<Texture>("Sprites/defaultDamage");
     Load();
 }
 
@@ -65,7 +66,8 @@ void PhotoData::_LoadSlot(PhotoTextureData& slot, FileController& controller) {
 bool PhotoData::Save(PHOTO_TYPE photoType, int w, int h, const std::vector<Color32>& pixels) {
     if (pixels.empty()) return false;
     // A face whose size does not match its pixels could not be read back.
-    if (w < 0 || h < 0 || static_cast<std::int64_t>(w) * h != static_cast<std::int64_t>(pixels.size())) {
+    if (w < 0 || h < 0 || w > Texture::MAX_SIZE || h > Texture::MAX_SIZE ||
+        static_cast<std::int64_t>(w) * h != static_cast<std::int64_t>(pixels.size())) {
         Log::Error("PhotoData : refused a face of " + std::to_string(w) + " x " + std::to_string(h) + " with " +
                    std::to_string(pixels.size()) + " pixels");
         return false;
@@ -97,10 +99,9 @@ bool PhotoData::Save(PHOTO_TYPE photoType, int w, int h, const std::vector<Color
 }
 
 void PhotoData::createTexture(PhotoTextureData& photoTextureData) {
-    auto texture = std::make_shared<PhotoTexture>();
-    texture->m_width = photoTextureData.m_width;
-    texture->m_height = photoTextureData.m_height;
-    texture->m_pixels = photoTextureData.m_pixels;
+    auto texture = std::make_shared<Texture>(photoTextureData.m_width, photoTextureData.m_height, TextureFormat::RGBA32);
+    texture->SetPixels(photoTextureData.m_pixels);
+    texture->Apply();
     photoTextureData.m_texture = std::move(texture);
 }
 
@@ -112,7 +113,7 @@ FileController& PhotoData::_FileController(PHOTO_TYPE photoType) {
     return photoType == DAMAGE ? m_damageFileController : m_nomalFileController;
 }
 
-PhotoTextureRef PhotoData::getTexture(PHOTO_TYPE photoType) {
+std::shared_ptr<Texture> PhotoData::getTexture(PHOTO_TYPE photoType) {
     const PhotoTextureData& slot = getPhotoTextureData(photoType);
     if (slot.m_loaded) return slot.m_texture;
     return photoType == DAMAGE ? m_defaulrDamageTexture : m_defaulrNomalTexture;

@@ -1,10 +1,11 @@
 #pragma once
 // One face slot of the photo store: the player's pixels and the texture made from
 // them. m_loaded is true while the slot holds a face of the player's.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/photo/PhotoTexture.h"
+#include "engine/render/Texture.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ public:
     std::vector<engine::Color32> m_pixels;
     int m_width = 0;
     int m_height = 0;
-    PhotoTextureRef m_texture;
+    std::shared_ptr<engine::Texture> m_texture;
     bool m_loaded = false;
 
     void Clear() { *this = PhotoTextureData{}; }

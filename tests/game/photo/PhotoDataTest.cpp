@@ -5,10 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 #include "game/photo/PhotoData.h"
 #include "support/TempDir.h"
 
@@ -62,8 +66,8 @@ protected:
     }
 
     testsupport::TempDir m_dir;
-    PhotoTextureRef m_defaultNomal = std::make_shared<PhotoTexture>(PhotoTexture{1, 1, {{1, 1, 1, 1}}});
-    PhotoTextureRef m_defaultDamage = std::make_shared<PhotoTexture>(PhotoTexture{1, 1, {{2, 2, 2, 2}}});
+    std::shared_ptr<engine::Texture> m_defaultNomal = std::make_shared<engine::Texture>(1, 1);
+    std::shared_ptr<engine::Texture> m_defaultDamage = std::make_shared<engine::Texture>(1, 1);
 };
 
 TEST_F(PhotoDataTest, FirstStartHandsOutTheShippedFaces) {
@@ -71,6 +75,24 @@ TEST_F(PhotoDataTest, FirstStartHandsOutTheShippedFaces) {
     EXPECT_FALSE(data->m_nomalPhotoTextureData.m_loaded);
     EXPECT_EQ(data->getTexture(PhotoData::NOMAL), m_defaultNomal);
     EXPECT_EQ(data->getTexture(PhotoData::DAMAGE), m_defaultDamage);
+}
+
+// The shipped faces come from the resource loader once it reads images; square, with
+// a transparent background outside the face.
+TEST_F(PhotoDataTest, TheShippedFacesLoadFromTheAssets) {
+    for (const char* path : {"Sprites/defaultNomal", "Sprites/defaultDamage"}) {
+        SCOPED_TRACE(path);
+        if (engine::Resources::Locate(typeid(engine::Texture), path).empty()) GTEST_SKIP() << "no image loader yet";
+        PhotoData data;
+        data.Init();
+        const auto texture = std::string(path) == "Sprites/defaultNomal" ? data.getTexture(PhotoData::NOMAL)
+                                                                         : data.getTexture(PhotoData::DAMAGE);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->Width(), 256);
+        EXPECT_EQ(texture->Height(), 256);
+        EXPECT_EQ(texture->GetPixel(0, 0).a, 0);
+        EXPECT_EQ(texture->GetPixel(128, 128).a, 255);
+    }
 }
 
 TEST_F(PhotoDataTest, ACameraFaceIsStoredAlphaFirstAndLoadsBackIdentically) {
@@ -96,10 +118,12 @@ TEST_F(PhotoDataTest, ACameraFaceIsStoredAlphaFirstAndLoadsBackIdentically) {
     EXPECT_EQ(slot.m_width, 500);
     EXPECT_EQ(slot.m_height, 603);
     EXPECT_EQ(slot.m_pixels, face);
-    const PhotoTextureRef texture = restarted->getTexture(PhotoData::DAMAGE);
+    const auto texture = restarted->getTexture(PhotoData::DAMAGE);
     ASSERT_TRUE(texture);
-    EXPECT_EQ(texture->m_width, 500);
-    EXPECT_EQ(texture->m_pixels, face);
+    EXPECT_EQ(texture->Width(), 500);
+    EXPECT_EQ(texture->Height(), 603);
+    EXPECT_EQ(texture->Format(), engine::TextureFormat::RGBA32);
+    EXPECT_EQ(texture->Pixels(), face);
     EXPECT_EQ(restarted->getTexture(PhotoData::NOMAL), m_defaultNomal);
 }
 
@@ -107,14 +131,14 @@ TEST_F(PhotoDataTest, SavingKeepsItsOwnCopyAndMakesANewTexture) {
     auto data = Start();
     Pixels face = Face(4, 3);
     ASSERT_TRUE(data->Save(PhotoData::NOMAL, 4, 3, face));
-    const PhotoTextureRef first = data->getTexture(PhotoData::NOMAL);
+    const auto first = data->getTexture(PhotoData::NOMAL);
     face[0] = {9, 9, 9, 9};  // the caller's array is not the slot's
     EXPECT_EQ(data->m_nomalPhotoTextureData.m_pixels, Face(4, 3));
 
     ASSERT_TRUE(data->Save(PhotoData::NOMAL, 4, 3, face));
     EXPECT_NE(data->getTexture(PhotoData::NOMAL), first);
-    EXPECT_EQ(first->m_pixels, Face(4, 3));  // a texture handed out earlier keeps its face
-    EXPECT_EQ(data->getTexture(PhotoData::NOMAL)->m_pixels, face);
+    EXPECT_EQ(first->Pixels(), Face(4, 3));  // a texture handed out earlier keeps its face
+    EXPECT_EQ(data->getTexture(PhotoData::NOMAL)->Pixels(), face);
 }
 
 TEST_F(PhotoDataTest, EmptyOrMisfitPixelsChangeNothing) {
@@ -127,7 +151,8 @@ TEST_F(PhotoDataTest, EmptyOrMisfitPixelsChangeNothing) {
     EXPECT_FALSE(data->Save(PhotoData::DAMAGE, 500, 603, {}));
     EXPECT_FALSE(data->Save(PhotoData::NOMAL, 3, 2, Face(2, 2)));   // size and pixels disagree
     EXPECT_FALSE(data->Save(PhotoData::NOMAL, -2, -2, Face(2, 2)));
-    EXPECT_EQ(log.Count("refused"), 2);
+    EXPECT_FALSE(data->Save(PhotoData::NOMAL, 8193, 1, Face(8193, 1)));  // wider than any texture
+    EXPECT_EQ(log.Count("refused"), 3);
 
     EXPECT_EQ(data->m_nomalPhotoTextureData.m_width, 2);
     EXPECT_EQ(data->m_nomalPhotoTextureData.m_pixels, Face(2, 2));
@@ -151,7 +176,7 @@ TEST_F(PhotoDataTest, CopyGivesTheDamageSlotItsOwnFace) {
     const Bytes damageFile = ReadBytes(Cache(PhotoData::DAMAGE_FILE_NAME));
     ASSERT_TRUE(data->Save(PhotoData::NOMAL, 2, 2, Face(2, 2, 7)));
     EXPECT_EQ(damage.m_pixels, Face(5, 4, 1));
-    EXPECT_EQ(data->getTexture(PhotoData::DAMAGE)->m_pixels, Face(5, 4, 1));
+    EXPECT_EQ(data->getTexture(PhotoData::DAMAGE)->Pixels(), Face(5, 4, 1));
     EXPECT_EQ(ReadBytes(Cache(PhotoData::DAMAGE_FILE_NAME)), damageFile);
 
     // Copying a slot onto itself is harmless.
@@ -185,7 +210,7 @@ TEST_F(PhotoDataTest, DeleteBringsBackTheShippedFaceNowAndAfterARestart) {
 
     auto restarted = Start();
     EXPECT_EQ(restarted->getTexture(PhotoData::NOMAL), m_defaultNomal);
-    EXPECT_EQ(restarted->getTexture(PhotoData::DAMAGE)->m_pixels, Face(3, 3, 5));
+    EXPECT_EQ(restarted->getTexture(PhotoData::DAMAGE)->Pixels(), Face(3, 3, 5));
 }
 
 TEST_F(PhotoDataTest, ATypeOtherThanDamageAddressesTheNormalFace) {
@@ -239,6 +264,7 @@ TEST_F(PhotoDataTest, DamagedFilesAreTreatedAsAbsent) {
         {"negative height", 2, -1, 0, 0},
         {"product wraps to zero", 65536, 65536, 0, 0},
         {"product wraps to the count", 65537, 65537, 131073, 131073 * 4},
+        {"wider than any texture", 8193, 1, 8193, 8193 * 4},
     };
     for (const DamagedPhoto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,7 +309,7 @@ TEST_F(PhotoDataTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     engine::LogCapture log;
     EXPECT_FALSE(data->Save(PhotoData::NOMAL, 1, 1, Face(1, 1, 3)));
     EXPECT_TRUE(log.Contains("save failed"));
-    EXPECT_EQ(data->getTexture(PhotoData::NOMAL)->m_pixels, Face(1, 1, 3));
+    EXPECT_EQ(data->getTexture(PhotoData::NOMAL)->Pixels(), Face(1, 1, 3));
     EXPECT_EQ(ReadBytes(Cache(PhotoData::NOMAL_FILE_NAME)), before);
 }
 
