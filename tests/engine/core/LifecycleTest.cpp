@@ -208,3 +208,21 @@ TEST(Persistence, MarkedRootsSurviveTheirSceneBeingUnloaded) {
     EXPECT_TRUE(keep->GetScene()->IsPersistent());
     EXPECT_EQ(world.ActiveScene(), nullptr);
 }
+
+#include "engine/core/Random.h"
+
+TEST(Random, SeededDrawsRepeatAndStayInRange) {
+    Random a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        const int pick = a.Range(3, 7);
+        EXPECT_EQ(pick, b.Range(3, 7));
+        EXPECT_GE(pick, 3);
+        EXPECT_LT(pick, 7);
+        const float f = a.Range(-1.0f, 1.0f);
+        EXPECT_EQ(f, b.Range(-1.0f, 1.0f));
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+    EXPECT_EQ(a.Range(5, 2), 5);
+}
