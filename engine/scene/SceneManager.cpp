@@ -109,6 +109,14 @@ void SceneManager::Notify(Scene* scene, LoadSceneMode mode) {
 
 void SceneManager::SceneFlow() {
     Resources::StepRequests();
+    // Unloads asked for last frame go first: an unload asked for by a scene-loaded
+    // handler takes effect on the next frame, after the new scene's first frame.
+    auto unloads = std::move(m_unloads);
+    m_unloads.clear();
+    for (auto& operation : unloads) {
+        if (Scene* scene = operation->m_scene.Get()) World::Current().UnloadSceneNow(*scene);
+        operation->m_done = true;
+    }
     // One activation a frame, in the order the loads were started.
     bool activated = false;
     auto loads = m_loads;
@@ -122,12 +130,6 @@ void SceneManager::SceneFlow() {
     }
     std::erase_if(m_loads, [](const auto& op) { return op->m_done; });
 
-    auto unloads = std::move(m_unloads);
-    m_unloads.clear();
-    for (auto& operation : unloads) {
-        if (Scene* scene = operation->m_scene.Get()) World::Current().UnloadSceneNow(*scene);
-        operation->m_done = true;
-    }
 }
 
 std::shared_ptr<SceneUnloadOperation> SceneManager::UnloadSceneAsync(Scene* scene) {

@@ -1,0 +1,12 @@
+#pragma once
+// A loading read-out fed with the progress of a scene load; the base shows nothing.
+#include "engine/core/Component.h"
+
+namespace game {
+
+class SceneObjectProgressBase : public engine::Component {
+public:
+    virtual void SetSceneLoadProgress(float progress) {}
+};
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The base of scene components that must exist once. The instance is found among
+// the loaded scenes on demand and cached weakly; a second copy that comes into
+// being removes its own node, so the first copy keeps its state.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+
+namespace game {
+
+template <class T>
+class SingletonComponent : public engine::Component {
+public:
+    // The instance, or none (with a warning in the log on every such call).
+    static T* Instance() {
+        T* found = TryInstance();
+        if (!found) engine::Log::Warning("SingletonComponent : " + TypeNameOfT() + "is Nothing");
+        return found;
+    }
+
+    // The same lookup without the warning, for services that may be absent.
+    static T* TryInstance() {
+        if (!instance) instance = engine::World::Current().FindObjectOfType<T>();
+        return instance.Get();
+    }
+
+    // The creation step: a copy that is not the instance removes its whole node.
+    void OnCreate() override {
+        if (Instance() != static_cast<T*>(this)) engine::Destroy(GetNode());
+    }
+
+private:
+    static std::string TypeNameOfT() {
+        if (const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(typeid(T))) return info->name;
+        return typeid(T).name();
+    }
+
+    inline static engine::Ref<T> instance;
+};
+
+}  // namespace game

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/LogCapture.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "game/frame/GlobalScript.h"
+#include "game/frame/SceneObjectBase.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class RecordingReadout : public SceneObjectProgressBase {
+public:
+    void SetSceneLoadProgress(float progress) override { m_values.push_back(progress); }
+    std::vector<float> m_values;
+};
+
+class RecordingController : public SceneObjectBase {
+public:
+    void SceneChanged(SceneObjectBase* next) override {
+        m_changedTo.push_back(next);
+        ++m_changedCalls;
+    }
+    std::vector<SceneObjectBase*> m_changedTo;
+    int m_changedCalls = 0;
+};
+
+const TypeRegistration<RecordingReadout> readoutType("RecordingReadout", "test read-out",
+                                                     [](TypeBuilder<RecordingReadout>& t) {
+                                                         t.Base<SceneObjectProgressBase>();
+                                                     });
+const TypeRegistration<RecordingController> controllerType("RecordingController", "test controller",
+                                                           [](TypeBuilder<RecordingController>& t) {
+                                                               t.Base<SceneObjectBase>();
+                                                           });
+
+struct SceneChangeTest : testing::Test {
+    World world;
+    std::filesystem::path savedAssets = Platform::AssetDir();
+    void SetUp() override { Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "frame"); }
+    void TearDown() override { Platform::SetAssetDir(savedAssets); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
+    }
+    RecordingController* Controller(const std::string& node) {
+        Node* n = FindNode(node);
+        return n ? n->GetComponent<RecordingController>() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneChangeTest, HeldActivationHoldsAt90PercentUntilNextScene) {
+    ASSERT_NE(SceneManager::LoadScene("FirstScene"), nullptr);
+    Frames(1);
+    RecordingController* first = Controller("FirstSceneObject");
+    ASSERT_NE(first, nullptr);
+    Ref<Node> readoutNode = FindNode("Readout");
+    EXPECT_FALSE(readoutNode) << "the read-out is hidden when the controller first runs";
+    Ref<RecordingController> firstRef = first;
+    GlobalScript::Instance()->m_point = 7;
+
+    first->NextSceneLoad("SecondScene", false);
+    Node* readout = world.FindObjectOfType<RecordingReadout>()->GetNode();
+    EXPECT_TRUE(readout->IsActiveSelf());
+    Frames(12);
+    const auto& values = readout->GetComponent<RecordingReadout>()->m_values;
+    ASSERT_GE(values.size(), 5u);
+    EXPECT_EQ(values.front(), 0.0f);
+    EXPECT_FLOAT_EQ(values.back(), 0.9f);
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_GE(values[i], values[i - 1]);
+    EXPECT_EQ(SceneManager::GetSceneByName("SecondScene"), nullptr) << "not live while held";
+    EXPECT_EQ(first->m_changedCalls, 0);
+
+    first->NextScene();
+    Frames(1);
+    ASSERT_NE(SceneManager::GetSceneByName("SecondScene"), nullptr);
+    ASSERT_EQ(first->m_changedCalls, 1);
+    EXPECT_EQ(first->m_changedTo[0], Controller("SecondSceneObject"));
+    Frames(1);
+    EXPECT_FALSE(firstRef) << "the old scene is unloaded with its controller";
+    EXPECT_EQ(SceneManager::GetSceneByName("FirstScene"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "SecondScene");
+    // The run state survived; the newcomer's copy removed itself.
+    ASSERT_NE(GlobalScript::Instance(), nullptr);
+    EXPECT_EQ(GlobalScript::Instance()->m_point, 7);
+    EXPECT_EQ(world.FindObjectsOfType<GlobalScript>().size(), 1u);
+}
+
+TEST_F(SceneChangeTest, NextSceneWithoutALoadDoesNothing) {
+    ASSERT_NE(SceneManager::LoadScene("FirstScene"), nullptr);
+    Frames(1);
+    Controller("FirstSceneObject")->NextScene();
+    Frames(3);
+    EXPECT_EQ(SceneManager::SceneCount(), 1);
+}
+
+TEST_F(SceneChangeTest, AControllerNamedExactlySceneObjectIsNotHandedOverButTheOldSceneGoes) {
+    ASSERT_NE(SceneManager::LoadScene("FirstScene"), nullptr);
+    Frames(1);
+    RecordingController* first = Controller("FirstSceneObject");
+    first->NextSceneLoad("BareScene", true);
+    Frames(6);
+    EXPECT_EQ(first->m_changedCalls, 0);
+    EXPECT_EQ(SceneManager::GetSceneByName("FirstScene"), nullptr);
+    EXPECT_NE(SceneManager::GetSceneByName("BareScene"), nullptr);
+}
+
+TEST_F(SceneChangeTest, AMissingSceneIsLoggedAndNothingElseHappens) {
+    ASSERT_NE(SceneManager::LoadScene("FirstScene"), nullptr);
+    Frames(1);
+    LogCapture log;
+    Controller("FirstSceneObject")->NextSceneLoad("NoSuchScene", false);
+    Frames(3);
+    EXPECT_TRUE(log.Contains("NoSuchScene"));
+    EXPECT_NE(SceneManager::GetSceneByName("FirstScene"), nullptr);
+}
+
+TEST(ControllerNodeName, SceneObjectMustFollowAnotherCharacter) {
+    struct Case {
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {{"TitleSceneObject", true}, {"MainSceneObject", true}, {"XSceneObject", true},
+                          {"SceneObject", false},      {"SceneObjectMain", false}, {"Title", false},
+                          {"SceneObjectSceneObject", false}, {"sceneobject", false}};
+    for (const auto& c : cases) EXPECT_EQ(SceneObjectBase::IsControllerNodeName(c.name), c.matches) << c.name;
+}
