@@ -3,7 +3,8 @@
 # one of our libraries takes the whole archive; using the same link feature
 # everywhere keeps CMake from seeing one library linked two ways.
 
-set(MUGSHOT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+# -Wrestrict: GCC 12 reports false positives inside libstdc++ string code at -O2.
+set(MUGSHOT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter -Wno-restrict)
 if(MUGSHOT_WERROR)
   list(APPEND MUGSHOT_WARNINGS -Werror)
 endif()

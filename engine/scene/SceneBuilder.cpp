@@ -114,6 +114,7 @@ public:
         CheckKeys(description, NODE_KEYS, context);
         const std::string name = nameOverride ? *nameOverride : NameOf(description, context, "Node");
         Node* node = parent ? Node::Create(name, parent) : Node::CreateRoot(name, *scene);
+        if (!m_root) m_root = node;
         ApplyProperties(*node, description, context);
         if (description.contains("components")) {
             ReadContext::Scope scope(context, "components");
@@ -165,7 +166,15 @@ private:
             context.Fail("no template \"" + path + "\"");
         }
         const std::string name = nameOverride ? *nameOverride : NameOf(description, context, nodeTemplate->Name());
-        Node* root = BuildTemplateTree(*nodeTemplate, parent, scene, name, m_depth + 1);
+        Node* root = nullptr;
+        try {
+            root = BuildTemplateTree(*nodeTemplate, parent, scene, name, m_depth + 1);
+        } catch (const ContentError& error) {
+            // Say where the template was used, too.
+            ReadContext::Scope scope(context, "template");
+            context.Fail(std::string("in \"") + path + "\": " + error.what());
+        }
+        if (!m_root) m_root = root;
         ApplyProperties(*root, description, context);
         if (description.contains("overrides")) {
             ReadContext::Scope scope(context, "overrides");
@@ -210,11 +219,13 @@ public:
             root = builder.Build(nodeTemplate.description, parent, scene, context, &name);
             context.RunDeferred();
         } catch (...) {
-            if (root) World::Current().Destroy(root);
+            if (builder.m_root) World::Current().Destroy(builder.m_root);
             throw;
         }
         return root;
     }
+
+    Node* m_root = nullptr;  // the first node this builder made, removed on failure
 
 private:
     int m_depth;
@@ -244,10 +255,15 @@ std::vector<Node*> BuildScene(const Json& document, Scene& scene, const std::str
             context.Fail("a scene file is an object with a \"nodes\" list");
         ReadContext::Scope scope(context, "nodes");
         const Json& nodes = document["nodes"];
-        Builder builder(0);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            roots.push_back(builder.Build(nodes[i], nullptr, &scene, context));
+            Builder builder(0);
+            try {
+                roots.push_back(builder.Build(nodes[i], nullptr, &scene, context));
+            } catch (...) {
+                if (builder.m_root) World::Current().Destroy(builder.m_root);
+                throw;
+            }
         }
         context.RunDeferred();
     } catch (...) {

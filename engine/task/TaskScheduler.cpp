@@ -56,13 +56,17 @@ void TaskScheduler::Resume(Entry& entry) {
     record.condition = nullptr;
     record.operation = nullptr;
     TaskRecord* previous = detail::CurrentTaskRecord();
+    const std::uint64_t previousFrame = detail::CurrentFrame();
     detail::SetCurrentTaskRecord(&record);
+    // Waits remember the frame they were set in; each world counts its own frames.
+    detail::SetCurrentFrame(m_frame);
     record.running = true;
     ++m_walking;
     record.current.resume();
     --m_walking;
     record.running = false;
     detail::SetCurrentTaskRecord(previous);
+    detail::SetCurrentFrame(previousFrame);
     if (record.wait == TaskWait::None) record.finished = true;
 }
 
@@ -109,7 +113,6 @@ void TaskScheduler::Compact() {
 
 void TaskScheduler::StepFrame(float deltaTime, std::uint64_t frame) {
     m_frame = frame;
-    detail::SetCurrentFrame(frame);
     // Index loop: tasks started while we walk are appended and wait for the next frame.
     const std::size_t count = m_tasks.size();
     for (std::size_t i = 0; i < count && i < m_tasks.size(); ++i) {
@@ -125,7 +128,8 @@ void TaskScheduler::StepFrame(float deltaTime, std::uint64_t frame) {
             case TaskWait::NextFrame: due = true; break;
             case TaskWait::Seconds:
                 record.secondsLeft -= deltaTime;
-                due = record.secondsLeft <= 0;
+                // A little slack so that n frames of 1/n seconds make one second.
+                due = record.secondsLeft <= 1e-5f;
                 break;
             case TaskWait::Condition: due = !record.condition || record.condition(); break;
             case TaskWait::Operation: due = !record.operation || record.operation->IsDone(); break;
@@ -159,6 +163,7 @@ void TaskScheduler::StepFrame(float deltaTime, std::uint64_t frame) {
 }
 
 void TaskScheduler::StepEndOfFrame(std::uint64_t frame) {
+    m_frame = frame;
     const std::size_t count = m_tasks.size();
     for (std::size_t i = 0; i < count && i < m_tasks.size(); ++i) {
         TaskRecord& record = *m_tasks[i].record;

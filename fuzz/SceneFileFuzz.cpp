@@ -1,0 +1,35 @@
+// Arbitrary bytes as a scene file: parsed, built, stepped. Content errors are fine;
+// crashes, hangs and leaks are not.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "engine/resources/DataAssets.h"
+#include "engine/scene/SceneBuilder.h"
+
+namespace {
+class QuietSink final : public engine::LogSink {
+public:
+    void Write(engine::LogLevel, std::string_view) override {}
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static QuietSink quiet;
+    engine::Log::SetSink(&quiet);
+    nlohmann::json document;
+    std::string error;
+    if (!engine::ParseJsonWithComments(data, size, document, error)) return 0;
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Fuzz");
+    try {
+        if (document.is_object() && document.contains("nodes")) engine::SceneBuilder::BuildScene(document, scene, "fuzz.json");
+        else engine::SceneBuilder::BuildTree(document, nullptr, &scene, "fuzz.json");
+    } catch (const engine::ContentError&) {
+    }
+    world.Step(0.02f);
+    world.Step(0.02f);
+    return 0;
+}

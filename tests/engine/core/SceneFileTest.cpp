@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/LogCapture.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/NodeTemplate.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+
+struct ProbeInfo {
+    std::string name;
+    int kind = 0;
+};
+
+class Probe : public Component {
+public:
+    float m_speed = 0;
+    std::string m_label;
+    Ref<Node> m_target;
+    std::vector<int> m_points;
+    ProbeInfo m_info;
+    std::vector<ProbeInfo> m_infos;
+    bool createdWithFields = false;
+    void OnCreate() override { createdWithFields = m_target || !m_label.empty() || m_speed != 0; }
+};
+
+const TypeRegistration<ProbeInfo> probeInfoType("ProbeInfo", "test record", [](TypeBuilder<ProbeInfo>& t) {
+    t.Field("name", &ProbeInfo::name);
+    t.Field("kind", &ProbeInfo::kind);
+});
+const TypeRegistration<Probe> probeType("Probe", "test component", [](TypeBuilder<Probe>& t) {
+    t.Field("m_speed", &Probe::m_speed);
+    t.Field("m_label", &Probe::m_label);
+    t.Field("m_target", &Probe::m_target);
+    t.Field("m_points", &Probe::m_points);
+    t.Field("m_info", &Probe::m_info);
+    t.Field("m_infos", &Probe::m_infos);
+});
+
+struct SceneFileTest : testing::Test {
+    World world;
+    std::filesystem::path saved = Platform::AssetDir();
+    void SetUp() override {
+        Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "core");
+        Resources::ClearCache();
+    }
+    void TearDown() override {
+        Platform::SetAssetDir(saved);
+        Resources::ClearCache();
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, TemplateCopiesAreClonesWhoseReferencesPointIntoTheCopy) {
+    auto turret = Resources::Load<NodeTemplate>("Prefab/Turret");
+    ASSERT_TRUE(turret);
+    Node* a = Instantiate(*turret, Vec3{3, 4, 0}, 0);
+    Node* b = Instantiate(*turret);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Name(), "Turret(Clone)");
+    EXPECT_EQ(a->Tag(), "Enemy");
+    EXPECT_EQ(a->Position(), Vec3(3, 4, 0));
+    auto* probeA = a->GetComponent<Probe>();
+    EXPECT_FLOAT_EQ(probeA->m_speed, 2.5f);
+    EXPECT_EQ(probeA->m_points, std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(probeA->m_target.Get(), a->Find("Barrel"));
+    EXPECT_EQ(b->GetComponent<Probe>()->m_target.Get(), b->Find("Barrel"));
+    EXPECT_TRUE(probeA->createdWithFields) << "fields and references are set before the creation step";
+}
+
+TEST_F(SceneFileTest, SceneInstancesTakeOverridesAndRecordsAndInactiveNodesWait) {
+    ASSERT_NE(SceneManager::LoadScene("Base"), nullptr);
+    Node* left = FindNode("Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->Find("Barrel")->GetComponent<Probe>()->m_label, "left barrel");
+    EXPECT_EQ(left->Position(), Vec3(-2, 0, 0));
+    auto* holder = world.FindObjectOfType<Probe>(true);
+    holder = nullptr;
+    for (Probe* p : world.FindObjectsOfType<Probe>(true))
+        if (p->GetNode()->Name() == "Holder") holder = p;
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->m_target.Get(), left->Find("Barrel"));
+    EXPECT_EQ(holder->m_info.name, "boss");
+    EXPECT_EQ(holder->m_info.kind, 1);
+    ASSERT_EQ(holder->m_infos.size(), 2u);
+    EXPECT_EQ(holder->m_infos[1].kind, 2);
+    EXPECT_FALSE(holder->HasRunCreation());
+}
+
+TEST_F(SceneFileTest, BadContentIsRefusedWithFileAndPlace) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"name": "a", "components": [{"type": "Nope"}]})", "components[0]: unknown component type \"Nope\""},
+        {R"({"name": "a", "components": [{"type": "Probe", "m_sped": 1}]})", "has no field \"m_sped\""},
+        {R"({"name": "a", "components": [{"type": "Probe", "m_speed": "fast"}]})", "components[0].m_speed: expected a number"},
+        {R"({"name": "a", "components": [{"type": "Probe", "m_target": "Missing"}]})", "m_target: no node at \"Missing\""},
+        {R"({"name": "a", "children": [{"template": "Prefab/Absent"}]})", "no template \"Prefab/Absent\""},
+        {R"({"name": "a", "children": [{"template": "Prefab/Loop"}]})", "nest too deep"},
+        {R"({"name": "a", "layer": "Nowhere"})", "unknown layer"},
+        {R"({"name": "a", "colour": 1})", "unknown node key \"colour\""},
+        {R"({"name": "a", "components": [{"type": "Probe", "m_points": [1, 2.5]}]})", "m_points[1]: expected a whole number"},
+        {R"({"name": "a", "components": [{"type": "Probe", "m_info": {"nom": 1}}]})", "m_info.nom"},
+        {R"({"name": "a", "children": [{"template": "../../etc/passwd"}]})", "no template"},
+        {R"([1, 2])", "expected a node object"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const auto document = nlohmann::json::parse(c.json);
+        try {
+            SceneBuilder::BuildTree(document, nullptr, &world.CreateScene("s"), "fixture.json");
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const ContentError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("fixture.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+    world.Step(0.02f);
+    for (Scene* scene : world.Scenes()) EXPECT_EQ(scene->RootCount(), 0) << "partial trees are removed";
+}
+
+TEST_F(SceneFileTest, UnknownScenesAndBrokenFilesFailTheLoadNotTheGame) {
+    LogCapture log;
+    EXPECT_EQ(SceneManager::LoadSceneAsync("NoSuchScene"), nullptr);
+    EXPECT_TRUE(log.Contains("NoSuchScene"));
+    EXPECT_EQ(SceneManager::LoadScene("../Scenes/Base"), nullptr);
+    EXPECT_FALSE(SceneManager::SceneExists("../core/Scenes/Base"));
+}
