@@ -3,10 +3,19 @@
 # one of our libraries takes the whole archive; using the same link feature
 # everywhere keeps CMake from seeing one library linked two ways.
 
-# -Wrestrict: GCC 12 reports false positives inside libstdc++ string code at -O2.
-set(MUGSHOT_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter -Wno-restrict)
+set(MUGSHOT_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # -Wrestrict: GCC 12 reports false positives inside libstdc++ string code at -O2.
+  list(APPEND MUGSHOT_WARNINGS -Wshadow=local -Wno-restrict)
+endif()
 if(MUGSHOT_WERROR)
   list(APPEND MUGSHOT_WARNINGS -Werror)
+endif()
+
+if(MUGSHOT_FUZZ)
+  # Coverage for everything the targets reach, not only the target files.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 if(MUGSHOT_SANITIZE)

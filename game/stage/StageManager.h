@@ -4,19 +4,22 @@
 // triggers that the run collects as it goes (flags, counters and one-shot signals).
 //
 // Section index: stage triggers (store, setting, formula evaluation).
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Component.h"
 
 namespace game {
 
 struct StageTriggerInfo;
 
-class StageManager {
+class StageManager : public engine::Component {
 public:
     // ---- Stage triggers ---------------------------------------------------------
 
@@ -125,6 +128,8 @@ public:
     std::vector<std::string> m_stageTriggerUseTrigger;
 
 private:
+    // ---- Stage triggers ---------------------------------------------------------
+
     StageTrigger* FindStageTrigger(StageTrigger::TRIGGER_TYPE type, std::string_view name) const;
     int GetStageTriggerValue(const std::string& name);
     static std::optional<bool> FoldStageTriggerNode(std::string_view formula, std::span<const std::uint8_t> childValues);
