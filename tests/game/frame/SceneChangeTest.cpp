@@ -105,11 +105,15 @@ TEST_F(SceneChangeTest, AControllerNamedExactlySceneObjectIsNotHandedOverButTheO
     ASSERT_NE(SceneManager::LoadScene("FirstScene"), nullptr);
     Frames(1);
     RecordingController* first = Controller("FirstSceneObject");
+    Ref<RecordingController> firstRef = first;
     first->NextSceneLoad("BareScene", true);
-    Frames(6);
+    for (int i = 0; i < 10 && !SceneManager::GetSceneByName("BareScene"); ++i) Frames(1);
+    ASSERT_NE(SceneManager::GetSceneByName("BareScene"), nullptr);
+    ASSERT_TRUE(firstRef) << "the old scene goes on the frame after";
     EXPECT_EQ(first->m_changedCalls, 0);
+    Frames(1);
+    EXPECT_FALSE(firstRef);
     EXPECT_EQ(SceneManager::GetSceneByName("FirstScene"), nullptr);
-    EXPECT_NE(SceneManager::GetSceneByName("BareScene"), nullptr);
 }
 
 TEST_F(SceneChangeTest, AMissingSceneIsLoggedAndNothingElseHappens) {
