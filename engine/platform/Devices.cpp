@@ -4,6 +4,7 @@ namespace engine::Devices {
 namespace {
 struct State {
     VideoDevice* video = nullptr;
+    AudioDevice* audio = nullptr;
     FixedWidthFontMetrics fixedFonts;
     std::vector<RawTouchEvent> touches;
 };
@@ -16,6 +17,8 @@ State& Get() {
 void SetVideo(VideoDevice* video) { Get().video = video; }
 VideoDevice* Video() { return Get().video; }
 ScreenSize Screen() { return Get().video ? Get().video->Size() : ScreenSize{}; }
+void SetAudio(AudioDevice* audio) { Get().audio = audio; }
+AudioDevice* Audio() { return Get().audio; }
 FontMetrics& Fonts() { return Get().video ? Get().video->Fonts() : Get().fixedFonts; }
 
 void PushTouchEvent(const RawTouchEvent& event) { Get().touches.push_back(event); }

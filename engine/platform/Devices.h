@@ -4,6 +4,7 @@
 // engine still runs: it lays out with fixed-width text and a 720 x 1280 screen.
 #include <vector>
 
+#include "engine/platform/AudioDevice.h"
 #include "engine/platform/RawInput.h"
 #include "engine/platform/VideoDevice.h"
 
@@ -14,6 +15,10 @@ VideoDevice* Video();
 // The screen size the game sees: the video device's, or 720 x 1280 without one.
 ScreenSize Screen();
 FontMetrics& Fonts();
+
+// The sound output; without one nothing sounds (sources keep their state).
+void SetAudio(AudioDevice* audio);
+AudioDevice* Audio();
 
 // Raw pointer events, queued by the backend and taken once a frame by the input module.
 void PushTouchEvent(const RawTouchEvent& event);

@@ -1,0 +1,28 @@
+#pragma once
+// Builds the frame's draw list in the world's render phase and hands it to the video
+// device, if there is one. The list stays readable until the next frame (tests look
+// at it). Order, back to front:
+//   1. world drawables (sprites, particles, world-space canvases) through the main
+//      camera, by sorting layer, then order (see WorldDrawable.h); nothing without a
+//      camera;
+//   2. screen drawables (screen-overlay canvases) by sort order (ScreenDrawable.h);
+//   3. the overlay pass: components' OnOverlay, drawing through Overlay.h.
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class RenderSystem : public WorldSystem {
+public:
+    // Late in the render phase, so that other systems' Render (layout) runs first.
+    int Order() const override { return 1000; }
+    void Render() override;
+
+    // The draw list of the last rendered frame.
+    const DrawList& LastFrame() const { return m_list; }
+
+private:
+    DrawList m_list;
+};
+
+}  // namespace engine
