@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/World.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
@@ -25,6 +26,13 @@ State& Get() {
     static State state;
     return state;
 }
+
+// Steps the pending requests once a frame, in the scene-flow phase.
+class ResourceRequestSystem final : public WorldSystem {
+public:
+    int Order() const override { return 90; }
+    void SceneFlow() override { Resources::StepRequests(); }
+};
 
 // Asset paths come from content files: they must stay inside the asset folder.
 bool IsSafeAssetPath(const std::string& path) {
@@ -93,6 +101,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::type_index type, cons
     request->m_path = path;
     request->m_framesLeft = ASYNC_FRAMES;
     Get().pending.push_back(request);
+    World::Current().System<ResourceRequestSystem>();
     return request;
 }
 

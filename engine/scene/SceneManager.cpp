@@ -108,7 +108,6 @@ void SceneManager::Notify(Scene* scene, LoadSceneMode mode) {
 }
 
 void SceneManager::SceneFlow() {
-    Resources::StepRequests();
     // Unloads asked for last frame go first: an unload asked for by a scene-loaded
     // handler takes effect on the next frame, after the new scene's first frame.
     auto unloads = std::move(m_unloads);
