@@ -1,0 +1,253 @@
+// One step: move the bodies, gather every touching pair, compare with the pairs of
+// the last step, then tell. All pairs are gathered and the contact table replaced
+// before the first callback runs, so callbacks may destroy, deactivate, disable or
+// move things to other layers without disturbing the step: every call re-checks that
+// both colliders and the receiving component still exist, and a collider that goes
+// away meanwhile only marks its contacts dead and queues their ends. Changes made by
+// callbacks are seen by the next step.
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+namespace {
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+}
+
+template <class T, class Keep>
+void Compact(std::vector<T>& list, Keep&& keep) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (keep(list[i])) {
+            if (out != i) list[out] = std::move(list[i]);
+            ++out;
+        }
+    list.resize(out);
+}
+
+enum class Call { Begin, Stay, End };
+
+// Calls the contact step on every live component of the node. Returns false once
+// the contact is no longer worth telling (`stillOn` says no).
+template <class StillOn>
+void Tell(const Ref<Node>& nodeRef, Call call, Collider& other, StillOn&& stillOn) {
+    Node* node = nodeRef.Get();
+    if (!node || !node->IsActiveInHierarchy()) return;
+    for (Component* component : node->Components()) {
+        if (!stillOn() || !node->IsActiveInHierarchy()) return;
+        if (component->IsDestroyed()) continue;
+        switch (call) {
+            case Call::Begin: component->OnContactBegin(other); break;
+            case Call::Stay: component->OnContactStay(other); break;
+            case Call::End: component->OnContactEnd(other); break;
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsSystem::Add(RigidBody& body) { m_bodies.push_back({&body, &body}); }
+
+void PhysicsSystem::Add(Collider& collider) {
+    if (collider.m_physicsId != 0) return;
+    collider.m_physicsId = m_nextId++;
+    m_colliders.push_back({&collider, &collider});
+}
+
+void PhysicsSystem::FrameBegin() { m_afterEndOfFrame = false; }
+
+void PhysicsSystem::EndOfFrame() {
+    FlushPendingEnds();
+    m_afterEndOfFrame = true;
+}
+
+void PhysicsSystem::ComponentGone(Component& component) {
+    auto* collider = dynamic_cast<Collider*>(&component);
+    if (!collider || collider->m_contactCount == 0) return;
+    EndContactsOf(*collider);
+    if (m_afterEndOfFrame && !m_dispatching) FlushPendingEnds();
+}
+
+void PhysicsSystem::EndContactsOf(Collider& collider) {
+    // Disabled but alive: its own side hears of the end too. Being destroyed or
+    // deactivated: only the other side does.
+    const bool ownSideReceives = !collider.IsEnabled();
+    for (Contact& contact : m_contacts) {
+        if (contact.dead || (contact.a.raw != &collider && contact.b.raw != &collider)) continue;
+        contact.dead = true;
+        --contact.a.raw->m_contactCount;
+        --contact.b.raw->m_contactCount;
+        m_pendingEnds.push_back({contact, &collider, ownSideReceives});
+    }
+}
+
+void PhysicsSystem::FlushPendingEnds() {
+    if (m_flushing) return;
+    m_flushing = true;
+    while (!m_pendingEnds.empty()) {
+        std::vector<PendingEnd> batch = std::move(m_pendingEnds);
+        m_pendingEnds.clear();
+        for (const PendingEnd& end : batch) DeliverEnd(end.contact, end.gone, end.goneSideReceives);
+    }
+    m_flushing = false;
+}
+
+void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
+    FlushPendingEnds();
+    MoveBodies(fixedDeltaTime);
+    BuildProxies();
+    FindTouching();
+    UpdateContacts();
+    Dispatch();
+    FlushPendingEnds();
+}
+
+void PhysicsSystem::MoveBodies(float dt) {
+    Compact(m_bodies, [](const Entry<RigidBody>& e) { return e.ref.Get() != nullptr; });
+    for (const Entry<RigidBody>& entry : m_bodies) {
+        RigidBody& body = *entry.raw;
+        Node* node = body.GetNode();
+        const Vec2 v = body.Velocity();
+        if (!body.IsSimulated() || !node->IsActiveInHierarchy() || (v.x == 0 && v.y == 0)) continue;
+        node->SetPosition(node->Position() + Vec3(v.x * dt, v.y * dt, 0));
+    }
+}
+
+void PhysicsSystem::BuildProxies() {
+    Compact(m_colliders, [](const Entry<Collider>& e) { return e.ref.Get() != nullptr; });
+    const CollisionMatrix& matrix = CollisionMatrix::Global();
+    m_proxies.clear();
+    m_bounds.clear();
+    for (const Entry<Collider>& entry : m_colliders) {
+        Collider& collider = *entry.raw;
+        Node* node = collider.GetNode();
+        if (!collider.IsEnabled() || !node->IsActiveInHierarchy()) continue;
+        const int layer = node->Layer();
+        const std::uint32_t meets = matrix.Mask(layer);
+        if (meets == 0) continue;
+        const RigidBody* body = collider.AttachedBody();
+        if (body && !body->IsSimulated()) continue;
+        const Shape shape = collider.WorldShape();
+        const Aabb bounds = shape.Bounds();
+        if (!bounds.IsFinite()) continue;
+        m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr, body, collider.m_physicsId,
+                             std::uint32_t{1} << layer, meets, shape});
+        m_bounds.push_back(bounds);
+    }
+}
+
+void PhysicsSystem::FindTouching() {
+    m_found.clear();
+    m_broadphase.FindPairs(m_bounds, [this](std::uint32_t i, std::uint32_t j) {
+        const Proxy& p = m_proxies[i];
+        const Proxy& q = m_proxies[j];
+        if (!(p.meets & q.layerBit)) return;
+        if (p.body == q.body) return;  // the same body, or neither has one
+        if (!Shape::Overlap(p.shape, q.shape)) return;
+        if (p.id < q.id) m_found.push_back({PairKey(p.id, q.id), i, j});
+        else m_found.push_back({PairKey(p.id, q.id), j, i});
+    });
+    std::sort(m_found.begin(), m_found.end());
+}
+
+void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) {
+    if (side.raw != proxy.collider) {
+        side.collider = proxy.collider;
+        side.raw = proxy.collider;
+    }
+    if (side.node != proxy.node) side.node = proxy.node;
+    Node* bodyNode = proxy.bodyNode != proxy.node ? proxy.bodyNode : nullptr;
+    if (side.bodyNode != bodyNode) side.bodyNode = bodyNode;
+}
+
+void PhysicsSystem::UpdateContacts() {
+    // Both lists are sorted by key: one merge gives begins, stays and ends.
+    m_next.clear();
+    m_ended.clear();
+    std::size_t o = 0;
+    for (const Found& found : m_found) {
+        while (o < m_contacts.size() && m_contacts[o].key < found.key) EndContact(m_contacts[o++]);
+        const Proxy& a = m_proxies[found.a];
+        const Proxy& b = m_proxies[found.b];
+        if (o < m_contacts.size() && m_contacts[o].key == found.key) {
+            Contact& kept = m_next.emplace_back(std::move(m_contacts[o++]));
+            kept.event = Event::Stay;
+            SetSide(kept.a, a);
+            SetSide(kept.b, b);
+        } else {
+            Contact& fresh = m_next.emplace_back();
+            fresh.key = found.key;
+            fresh.event = Event::Begin;
+            SetSide(fresh.a, a);
+            SetSide(fresh.b, b);
+            ++a.collider->m_contactCount;
+            ++b.collider->m_contactCount;
+        }
+    }
+    while (o < m_contacts.size()) EndContact(m_contacts[o++]);
+    std::swap(m_contacts, m_next);
+}
+
+void PhysicsSystem::EndContact(Contact& contact) {
+    // Both colliders still exist (one going away would have ended the contact
+    // already); the check only keeps a missed notice from touching freed memory.
+    Collider* a = contact.a.collider.Get();
+    Collider* b = contact.b.collider.Get();
+    if (a) --a->m_contactCount;
+    if (b) --b->m_contactCount;
+    if (a && b) m_ended.push_back(std::move(contact));
+}
+
+void PhysicsSystem::Dispatch() {
+    m_dispatching = true;
+    for (const Contact& ended : m_ended) DeliverEnd(ended, nullptr, false);
+    m_ended.clear();
+    // The table does not grow while callbacks run (a collider going away only marks
+    // its contacts dead), so indices stay valid.
+    for (std::size_t i = 0; i < m_contacts.size(); ++i) Deliver(m_contacts[i]);
+    m_dispatching = false;
+    Compact(m_contacts, [](const Contact& c) { return !c.dead; });
+}
+
+void PhysicsSystem::Deliver(Contact& contact) {
+    const Call call = contact.event == Event::Begin ? Call::Begin : Call::Stay;
+    // m_contacts does not move during dispatch; the reference stays good.
+    const auto stillOn = [&contact] { return !contact.dead && contact.a.collider && contact.b.collider; };
+    for (int s = 0; s < 2; ++s) {
+        if (!stillOn()) return;
+        Side& self = s == 0 ? contact.a : contact.b;
+        Collider& other = *(s == 0 ? contact.b.raw : contact.a.raw);
+        if (call == Call::Begin) self.began = true;
+        Tell(self.node, call, other, stillOn);
+        Tell(self.bodyNode, call, other, stillOn);
+    }
+}
+
+void PhysicsSystem::DeliverEnd(const Contact& contact, const Collider* gone, bool goneSideReceives) {
+    for (int s = 0; s < 2; ++s) {
+        const Side& self = s == 0 ? contact.a : contact.b;
+        if (!self.began || (self.raw == gone && !goneSideReceives)) continue;
+        // The other collider may be gone by now; its memory lasts to the frame's end.
+        Collider& other = *(s == 0 ? contact.b.raw : contact.a.raw);
+        const auto selfAlive = [&self] { return self.collider.Get() != nullptr; };
+        Tell(self.node, Call::End, other, selfAlive);
+        Tell(self.bodyNode, Call::End, other, selfAlive);
+    }
+}
+
+std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
+    std::vector<std::pair<Collider*, Collider*>> out;
+    for (const Contact& c : m_contacts)
+        if (!c.dead && c.a.collider && c.b.collider) out.emplace_back(c.a.raw, c.b.raw);
+    return out;
+}
+
+std::size_t PhysicsSystem::ContactCount() const { return Contacts().size(); }
+
+}  // namespace engine

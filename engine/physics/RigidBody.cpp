@@ -1,0 +1,22 @@
+#include "engine/physics/RigidBody.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace engine {
+
+void RigidBody::OnCreate() { World::Current().System<PhysicsSystem>().Add(*this); }
+
+void RigidBody::Describe(TypeBuilder<RigidBody>& type) {
+    type.Base<Component>();
+    type.Field("m_simulated", &RigidBody::m_simulated);
+    type.Field("m_velocity", &RigidBody::m_velocity);
+}
+
+namespace {
+const TypeRegistration<RigidBody> rigidBodyType(
+    "RigidBody", "Moves its node by its velocity and lets the colliders below it touch others", &RigidBody::Describe);
+}  // namespace
+
+}  // namespace engine
