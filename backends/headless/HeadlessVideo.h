@@ -1,0 +1,41 @@
+#pragma once
+// The headless screen: a picture in memory of a fixed size, drawn in software with
+// the game's font, so a screenshot shows what the window would show.
+#include <vector>
+
+#include "backends/headless/Framebuffer.h"
+#include "backends/headless/SoftwareRasterizer.h"
+#include "backends/text/TtfFont.h"
+#include "engine/platform/VideoDevice.h"
+
+namespace backends {
+
+class HeadlessVideo final : public engine::VideoDevice {
+public:
+    static constexpr int MAX_SIDE = 8192;
+
+    // The size is clamped to 1..MAX_SIDE. Call OpenFont to draw text.
+    explicit HeadlessVideo(engine::ScreenSize size = {});
+
+    // Opens the Japanese-capable system font; false (with the reason) if there is none,
+    // and text is then measured with fixed widths and not drawn.
+    bool OpenFont(std::string& error);
+
+    engine::ScreenSize Size() const override { return m_size; }
+    void Present(const engine::DrawList& list) override;
+    bool ReadPixels(std::vector<engine::Color32>& pixels, int& width, int& height) override;
+    engine::FontMetrics& Fonts() override { return m_font; }
+
+    // The last presented frame, rows top-down.
+    const Framebuffer& Frame() const { return m_frame; }
+    int PresentCount() const { return m_presents; }
+
+private:
+    engine::ScreenSize m_size;
+    TtfFont m_font;
+    SoftwareRasterizer m_rasterizer{&m_font};
+    Framebuffer m_frame;
+    int m_presents = 0;
+};
+
+}  // namespace backends

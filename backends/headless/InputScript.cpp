@@ -1,0 +1,147 @@
+#include "backends/headless/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Devices.h"
+
+namespace backends {
+namespace {
+
+using Type = engine::RawTouchEvent::Type;
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool ParseInt(std::string_view word, int min, int max, int& out) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+bool ParseCoord(std::string_view word, float& out) {
+    float value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value) ||
+        std::abs(value) > InputScript::MAX_COORD)
+        return false;
+    out = value;
+    return true;
+}
+
+std::optional<Type> ParsePhase(std::string_view word) {
+    if (word == "down") return Type::Down;
+    if (word == "move") return Type::Move;
+    if (word == "up") return Type::Up;
+    if (word == "cancel") return Type::Cancel;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& name, std::string& error) {
+    InputScript script;
+    int lineNumber = 0;
+    std::size_t position = 0;
+    while (position <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', position), text.size());
+        std::string_view line = text.substr(position, end - position);
+        position = end + 1;
+        ++lineNumber;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto words = Words(line);
+        if (words.empty()) continue;
+
+        const auto fail = [&](const std::string& reason) {
+            error = name + ":" + std::to_string(lineNumber) + ": " + reason;
+            return std::nullopt;
+        };
+        if (words.size() < 5) return fail("expected FRAME FINGER X Y ACTION, got '" + std::string(line) + "'");
+        int frame = 0, finger = 0;
+        float x = 0, y = 0;
+        if (!ParseInt(words[0], 0, MAX_FRAME, frame))
+            return fail("frame '" + std::string(words[0]) + "' is not a whole number from 0 to " + std::to_string(MAX_FRAME));
+        if (!ParseInt(words[1], 0, MAX_FINGER, finger))
+            return fail("finger '" + std::string(words[1]) + "' is not a whole number from 0 to " + std::to_string(MAX_FINGER));
+        if (!ParseCoord(words[2], x) || !ParseCoord(words[3], y))
+            return fail("position '" + std::string(words[2]) + " " + std::string(words[3]) + "' is not two finite numbers");
+
+        if (words[4] == "drag") {
+            float x2 = 0, y2 = 0;
+            int frames = 0;
+            if (words.size() != 8) return fail("expected FRAME FINGER X Y drag X2 Y2 FRAMES");
+            if (!ParseCoord(words[5], x2) || !ParseCoord(words[6], y2))
+                return fail("drag end '" + std::string(words[5]) + " " + std::string(words[6]) + "' is not two finite numbers");
+            if (!ParseInt(words[7], 1, MAX_DRAG_FRAMES, frames))
+                return fail("drag length '" + std::string(words[7]) + "' is not a whole number from 1 to " +
+                            std::to_string(MAX_DRAG_FRAMES));
+            if (frame + frames > MAX_FRAME) return fail("drag ends after frame " + std::to_string(MAX_FRAME));
+            if (script.m_events.size() + static_cast<std::size_t>(frames) + 2 > MAX_EVENTS)
+                return fail("more than " + std::to_string(MAX_EVENTS) + " touch events");
+            script.m_events.push_back({frame, {Type::Down, finger, x, y}});
+            for (int k = 1; k <= frames; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(frames);
+                script.m_events.push_back({frame + k, {Type::Move, finger, x + (x2 - x) * t, y + (y2 - y) * t}});
+            }
+            script.m_events.push_back({frame + frames, {Type::Up, finger, x2, y2}});
+            continue;
+        }
+        const auto phase = ParsePhase(words[4]);
+        if (!phase) return fail("unknown action '" + std::string(words[4]) + "' (down, move, up, cancel or drag)");
+        if (words.size() != 5) return fail("unexpected '" + std::string(words[5]) + "' after the action");
+        if (script.m_events.size() + 1 > MAX_EVENTS) return fail("more than " + std::to_string(MAX_EVENTS) + " touch events");
+        script.m_events.push_back({frame, {*phase, finger, x, y}});
+    }
+    std::stable_sort(script.m_events.begin(), script.m_events.end(),
+                     [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
+    std::error_code fsError;
+    const auto size = std::filesystem::file_size(file, fsError);
+    if (fsError || !std::filesystem::is_regular_file(file, fsError)) {
+        error = "cannot read input file " + file.string();
+        return std::nullopt;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = "input file " + file.string() + " is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "cannot read input file " + file.string();
+        return std::nullopt;
+    }
+    return Parse(text.str(), file.string(), error);
+}
+
+std::vector<engine::RawTouchEvent> InputScript::EventsAt(int frame) const {
+    const auto [first, last] = std::equal_range(m_events.begin(), m_events.end(), TimedEvent{frame, {}},
+                                                [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+    std::vector<engine::RawTouchEvent> out;
+    for (auto it = first; it != last; ++it) out.push_back(it->event);
+    return out;
+}
+
+void InputScript::Push(int frame) const {
+    for (const auto& event : EventsAt(frame)) engine::Devices::PushTouchEvent(event);
+}
+
+}  // namespace backends

@@ -1,0 +1,56 @@
+#pragma once
+// A scripted-input file: timed touches that a headless run plays back, so that the
+// same file with the same seed replays the same run.
+//
+// One action a line; blank lines and text after '#' are ignored. Frames count from
+// 0 (the first frame stepped); positions are screen pixels with the origin at the
+// bottom left, as the engine's touches.
+//
+//   FRAME FINGER X Y down|move|up|cancel
+//   FRAME FINGER X Y drag X2 Y2 FRAMES
+//
+// A drag puts the finger down at (X, Y) on FRAME, moves it in a straight line on
+// each of the next FRAMES frames, reaching (X2, Y2) on FRAME + FRAMES, and lifts it
+// there on that frame. Lines need not be in frame order; actions of one frame play
+// in file order.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/RawInput.h"
+
+namespace backends {
+
+class InputScript {
+public:
+    static constexpr int MAX_FRAME = 100'000'000;
+    static constexpr int MAX_FINGER = 31;
+    static constexpr float MAX_COORD = 100'000.0f;
+    static constexpr int MAX_DRAG_FRAMES = 100'000;
+    static constexpr std::size_t MAX_EVENTS = 1'000'000;
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 16u << 20;
+
+    struct TimedEvent {
+        int frame = 0;
+        engine::RawTouchEvent event;
+    };
+
+    // Parses the text; none, with "name:line: reason" in `error`, if a line is malformed.
+    static std::optional<InputScript> Parse(std::string_view text, const std::string& name, std::string& error);
+    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+
+    // Every event, by frame, actions of one frame in file order.
+    const std::vector<TimedEvent>& Events() const { return m_events; }
+    // The events of one frame.
+    std::vector<engine::RawTouchEvent> EventsAt(int frame) const;
+    // Queues the frame's events on the engine's raw touch queue.
+    void Push(int frame) const;
+
+private:
+    std::vector<TimedEvent> m_events;
+};
+
+}  // namespace backends

@@ -1,0 +1,173 @@
+#include "backends/headless/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "backends/text/TtfFont.h"
+#include "engine/render/Texture.h"
+
+namespace backends {
+namespace {
+
+using engine::Color32;
+using engine::Vec2;
+
+// Far enough outside any screen; keeps float-to-int conversions defined.
+constexpr float COORD_LIMIT = 1.0e6f;
+
+struct PixelBox {
+    int x0, y0, x1, y1;  // x1, y1 exclusive
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+int CentreIndex(float edge) { return static_cast<int>(std::ceil(std::clamp(edge, -COORD_LIMIT, COORD_LIMIT) - 0.5f)); }
+
+// The pixels whose centres lie inside the command's clip rectangle and the target.
+PixelBox ClipBox(const engine::DrawCommand& command, const Framebuffer& target) {
+    PixelBox box{0, 0, target.width, target.height};
+    const engine::Rect& clip = command.clip;
+    if (clip.width >= 0) {
+        if (!std::isfinite(clip.x) || !std::isfinite(clip.y) || !std::isfinite(clip.width) || !std::isfinite(clip.height))
+            return {0, 0, 0, 0};
+        box.x0 = std::max(box.x0, CentreIndex(clip.x));
+        box.y0 = std::max(box.y0, CentreIndex(clip.y));
+        box.x1 = std::min(box.x1, CentreIndex(clip.x + clip.width));
+        box.y1 = std::min(box.y1, CentreIndex(clip.y + clip.height));
+    }
+    return box;
+}
+
+std::uint32_t ToByte(float channel) {
+    if (!(channel > 0)) return 0;
+    return channel >= 1 ? 255u : static_cast<std::uint32_t>(channel * 255.0f + 0.5f);
+}
+
+// Straight-alpha "source over".
+inline void Blend(Color32& dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if (a == 0) return;
+    if (a == 255) {
+        dst = {static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b), 255};
+        return;
+    }
+    const std::uint32_t keep = 255 - a;
+    dst.r = static_cast<unsigned char>((r * a + dst.r * keep + 127) / 255);
+    dst.g = static_cast<unsigned char>((g * a + dst.g * keep + 127) / 255);
+    dst.b = static_cast<unsigned char>((b * a + dst.b * keep + 127) / 255);
+    dst.a = static_cast<unsigned char>(a + (dst.a * keep + 127) / 255);
+}
+
+inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t tint) { return (texel * tint + 127) / 255; }
+
+}  // namespace
+
+void SoftwareRasterizer::Render(const engine::DrawList& list, Framebuffer& target) {
+    const Color32 clear{static_cast<unsigned char>(ToByte(list.clearColor.r)), static_cast<unsigned char>(ToByte(list.clearColor.g)),
+                        static_cast<unsigned char>(ToByte(list.clearColor.b)), static_cast<unsigned char>(ToByte(list.clearColor.a))};
+    std::fill(target.pixels.begin(), target.pixels.end(), clear);
+    for (const auto& command : list.commands) {
+        if (command.kind == engine::DrawCommand::Kind::Quad)
+            DrawQuad(command, target);
+        else
+            DrawText(command, target);
+    }
+}
+
+void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffer& target) {
+    const auto& c = command.corners;
+    for (const Vec2& p : c)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > COORD_LIMIT || std::abs(p.y) > COORD_LIMIT) return;
+    const PixelBox clip = ClipBox(command, target);
+    if (clip.Empty()) return;
+
+    float area = 0;
+    for (int i = 0; i < 4; ++i) area += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y;
+    if (std::abs(area) < 1e-6f) return;
+    const float sign = area > 0 ? 1.0f : -1.0f;
+
+    const std::uint32_t tr = ToByte(command.color.r), tg = ToByte(command.color.g), tb = ToByte(command.color.b),
+                        ta = ToByte(command.color.a);
+    if (ta == 0) return;
+
+    const engine::Texture* texture = command.texture;
+    if (texture && (texture->Width() == 0 || texture->Height() == 0)) return;
+
+    // Screen point -> (s, t) along edges 0->1 and 0->3 -> texture coordinates.
+    const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    if (std::abs(det) < 1e-9f) return;
+    const Vec2 uv0 = command.uv[0], du1 = command.uv[1] - command.uv[0], du3 = command.uv[3] - command.uv[0];
+    const float dsdx = e2.y / det, dtdx = -e1.y / det;
+    const float dudx = dsdx * du1.x + dtdx * du3.x, dvdx = dsdx * du1.y + dtdx * du3.y;
+
+    float minY = c[0].y, maxY = c[0].y;
+    for (const Vec2& p : c) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    const int rowBegin = std::max(clip.y0, CentreIndex(minY));
+    const int rowEnd = std::min(clip.y1, CentreIndex(maxY));
+
+    const int texW = texture ? texture->Width() : 0, texH = texture ? texture->Height() : 0;
+    const Color32* texels = texture ? texture->Pixels().data() : nullptr;
+
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = -COORD_LIMIT, right = COORD_LIMIT;
+        bool empty = false;
+        for (int i = 0; i < 4 && !empty; ++i) {
+            const Vec2 p0 = c[i], p1 = c[(i + 1) % 4];
+            const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+            // Inside where a * x + b >= 0.
+            const float a = -sign * dy, b = sign * (dx * (yc - p0.y) + dy * p0.x);
+            if (a > 0)
+                left = std::max(left, -b / a);
+            else if (a < 0)
+                right = std::min(right, -b / a);
+            else if (b < 0)
+                empty = true;
+        }
+        if (empty) continue;
+        const int x0 = std::max(clip.x0, CentreIndex(left));
+        const int x1 = std::min(clip.x1, CentreIndex(right));
+        if (x0 >= x1) continue;
+        Color32* row = &target.At(0, y);
+        if (!texels) {
+            for (int x = x0; x < x1; ++x) Blend(row[x], tr, tg, tb, ta);
+            continue;
+        }
+        const Vec2 d{static_cast<float>(x0) + 0.5f - c[0].x, yc - c[0].y};
+        const float s = (d.x * e2.y - d.y * e2.x) / det, t = (e1.x * d.y - e1.y * d.x) / det;
+        float u = uv0.x + s * du1.x + t * du3.x, v = uv0.y + s * du1.y + t * du3.y;
+        const float fw = static_cast<float>(texW), fh = static_cast<float>(texH);
+        for (int x = x0; x < x1; ++x, u += dudx, v += dvdx) {
+            const int tx = std::clamp(static_cast<int>(std::floor(std::clamp(u, -1.0f, 2.0f) * fw)), 0, texW - 1);
+            const int ty = std::clamp(static_cast<int>(std::floor(std::clamp(v, -1.0f, 2.0f) * fh)), 0, texH - 1);
+            const Color32 texel = texels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(texW) + static_cast<std::size_t>(tx)];
+            Blend(row[x], Modulate(texel.r, tr), Modulate(texel.g, tg), Modulate(texel.b, tb), Modulate(texel.a, ta));
+        }
+    }
+}
+
+void SoftwareRasterizer::DrawText(const engine::DrawCommand& command, Framebuffer& target) {
+    if (!m_font || !m_font->IsOpen() || command.text.empty()) return;
+    if (!std::isfinite(command.position.x) || !std::isfinite(command.position.y) || std::abs(command.position.x) > COORD_LIMIT ||
+        std::abs(command.position.y) > COORD_LIMIT)
+        return;
+    const PixelBox clip = ClipBox(command, target);
+    if (clip.Empty()) return;
+    const std::uint32_t r = ToByte(command.color.r), g = ToByte(command.color.g), b = ToByte(command.color.b),
+                        alpha = ToByte(command.color.a);
+    if (alpha == 0) return;
+    const int originX = static_cast<int>(std::lround(command.position.x));
+    const int originY = static_cast<int>(std::lround(command.position.y));
+    m_font->ForEachGlyph(command.text, command.fontSize, [&](const Glyph& glyph, int pen) {
+        const int gx = originX + pen + glyph.left, gy = originY + glyph.top;
+        const int x0 = std::max(clip.x0, gx), x1 = std::min(clip.x1, gx + glyph.width);
+        const int y0 = std::max(clip.y0, gy), y1 = std::min(clip.y1, gy + glyph.height);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* coverage = &glyph.coverage[static_cast<std::size_t>((y - gy) * glyph.width)];
+            Color32* row = &target.At(0, y);
+            for (int x = x0; x < x1; ++x) Blend(row[x], r, g, b, Modulate(coverage[x - gx], alpha));
+        }
+    });
+}
+
+}  // namespace backends
