@@ -1,0 +1,61 @@
+#pragma once
+// Hands the frame's touches to the UI, right after the input module has computed
+// them (every finger, each followed on its own).
+//
+// A finger that goes down is hit-tested (UIRaycast); walking up from the front-most
+// element it finds the element's event trigger (pointer down now, up when the finger
+// lifts or is lost), its button, and its drag target (an event trigger with drag
+// listeners, or a scroll view). Once the finger has moved DRAG_THRESHOLD pixels from
+// its press point, every move is a drag; a drag that scrolls a scroll view takes the
+// finger away from the button it started on. When the finger lifts, the button is
+// clicked if it is still the button under the finger and can be clicked (enabled,
+// interactable); a cancelled or lost finger clicks nothing.
+//
+// Canvases ask for this system in their creation step; drawing is done by the
+// canvases themselves, through the render system's hooks.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+class Button;
+class EventTrigger;
+class ScrollView;
+
+class UISystem : public WorldSystem {
+public:
+    static constexpr float DRAG_THRESHOLD = 10;
+
+    // After the input module (-1000), before everything else.
+    int Order() const override { return -900; }
+    void FrameBegin() override;
+
+    // One frame's touches (what FrameBegin passes from the input module).
+    void Dispatch(const std::vector<Touch>& touches);
+
+private:
+    struct Pointer {
+        int fingerId = -1;
+        Ref<EventTrigger> trigger;
+        Ref<Button> button;
+        Ref<EventTrigger> dragTrigger;
+        Ref<ScrollView> dragScroll;
+        Vec2 press;
+        Vec2 last;
+        Vec2 dragLast;
+        bool dragging = false;
+        bool eligibleForClick = true;
+    };
+
+    void Press(const Touch& touch);
+    void Move(Pointer& pointer, const Touch& touch);
+    void Release(Pointer& pointer, Vec2 position, bool click);
+
+    std::vector<Pointer> m_pointers;
+};
+
+}  // namespace engine
