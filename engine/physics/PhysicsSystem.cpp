@@ -167,6 +167,8 @@ void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) {
 }
 
 void PhysicsSystem::UpdateContacts() {
+    // Contacts ended by a collider going away have been told already.
+    Compact(m_contacts, [](const Contact& c) { return !c.dead; });
     // Both lists are sorted by key: one merge gives begins, stays and ends.
     m_next.clear();
     m_ended.clear();

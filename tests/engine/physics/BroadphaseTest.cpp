@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Broadphase.h"
+
+using namespace engine;
+
+namespace {
+
+using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
+
+PairSet Find(Broadphase& broadphase, const std::vector<Aabb>& boxes) {
+    PairSet out;
+    int calls = 0;
+    broadphase.FindPairs(boxes, [&](std::uint32_t i, std::uint32_t j) {
+        ++calls;
+        out.insert(std::minmax(i, j));
+    });
+    EXPECT_EQ(calls, static_cast<int>(out.size())) << "a pair was reported twice";
+    return out;
+}
+
+PairSet BruteForce(const std::vector<Aabb>& boxes) {
+    PairSet out;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i)
+        for (std::uint32_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i].IsFinite() && boxes[j].IsFinite() && boxes[i].Overlaps(boxes[j])) out.insert({i, j});
+    return out;
+}
+
+Aabb Box(float x, float y, float w, float h) { return {x, y, x + w, y + h}; }
+
+}  // namespace
+
+TEST(Broadphase, FindsExactlyTheOverlappingPairsOfMixedSizes) {
+    // Bullets, a few enemies, a boss wider than many cells, points and far-off strays.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-500, 500), y(-800, 800), small(2, 16), medium(40, 120);
+    Broadphase broadphase;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<Aabb> boxes;
+        for (int i = 0; i < 3000; ++i) boxes.push_back(Box(x(random), y(random), small(random), small(random)));
+        for (int i = 0; i < 60; ++i) boxes.push_back(Box(x(random), y(random), medium(random), medium(random)));
+        boxes.push_back(Box(-300, -200, 600, 400));               // the boss
+        boxes.push_back(Box(-1e6f, -1e6f, 2e6f, 10));              // a strip across everything
+        for (int i = 0; i < 20; ++i) boxes.push_back(Box(x(random), y(random), 0, 0));  // points
+        boxes.push_back(Box(3e9f, 3e9f, 5, 5));                    // beyond the cell range
+        boxes.push_back(Box(3e9f, 3e9f, 1, 1));
+        std::shuffle(boxes.begin(), boxes.end(), random);
+        const PairSet expected = BruteForce(boxes);
+        ASSERT_EQ(Find(broadphase, boxes), expected) << "round " << round;
+        EXPECT_GT(expected.size(), 1000u);
+    }
+}
+
+TEST(Broadphase, HandlesDegenerateInput) {
+    Broadphase broadphase;
+    EXPECT_TRUE(Find(broadphase, {}).empty());
+    EXPECT_TRUE(Find(broadphase, {Box(0, 0, 1, 1)}).empty());
+    // Everything on one spot, all of size zero.
+    std::vector<Aabb> stacked(50, Box(3, 3, 0, 0));
+    EXPECT_EQ(Find(broadphase, stacked).size(), 50u * 49 / 2);
+    // Bounds that are not finite overlap nothing, and do not disturb the rest.
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    std::vector<Aabb> odd{Box(0, 0, 1, 1), Box(0.5f, 0.5f, 1, 1), {nan, 0, 1, 1}, {-inf, -inf, inf, inf}, {2, 2, 1, 1}};
+    EXPECT_EQ(Find(broadphase, odd), (PairSet{{0, 1}}));
+    // Inverted bounds (max below min) are nothing, too.
+    EXPECT_TRUE(Find(broadphase, {Box(0, 0, 1, 1), {1, 1, 0, 0}}).empty());
+}

@@ -1,0 +1,322 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "PhysicsTestSupport.h"
+
+using namespace engine;
+using physics_test::ContactRecorder;
+using physics_test::PhysicsFixture;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+struct Contacts : PhysicsFixture {};
+
+}  // namespace
+
+TEST_F(Contacts, BeginOnFirstOverlapStayWhileItLastsEndWhenItStops) {
+    Node* bullet = Make("bullet", {0, -3}, 0.5f);
+    Make("enemy", {0, 0}, 1, false);
+    bullet->GetComponent<RigidBody>()->SetVelocity({0, 50});  // 1 unit a step
+
+    Step();  // y = -2: apart (gap 0.5)
+    EXPECT_THAT(Take(), IsEmpty());
+    Step();  // y = -1: touching
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:begin:enemy", "enemy:begin:bullet"));
+    Step();  // y = 0
+    Step();  // y = 1
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:stay:enemy", "enemy:stay:bullet", "bullet:stay:enemy",
+                                             "enemy:stay:bullet"));
+    Step();  // y = 2: apart
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:end:enemy", "enemy:end:bullet"));
+    Step();
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_NEAR(bullet->Position().y, 3, 1e-4);
+}
+
+TEST_F(Contacts, RunsInsideTheWorldsFixedStepAfterThePhysicsTicks) {
+    Node* a = Make("a", {0, 0}, 1);
+    Make("b", {0, 0}, 1);
+    a->GetComponent<RigidBody>()->SetVelocity({10, 0});
+    world.Step(0.02f);
+    EXPECT_THAT(Take(), UnorderedElementsAre("a:begin:b", "b:begin:a"));
+    EXPECT_NEAR(a->Position().x, 0.2f, 1e-5);
+    world.SetTimeScale(0);
+    world.Step(0.02f);
+    EXPECT_THAT(Take(), IsEmpty());  // no fixed step at time scale 0: nothing moves or stays
+    EXPECT_NEAR(a->Position().x, 0.2f, 1e-5);
+}
+
+// Which pairs touch: the rules over bodies, layers, switches and activity.
+struct TouchCase {
+    const char* name;
+    std::function<void(Node* a, Node* b)> arrange;
+    bool touches;
+};
+
+struct TouchRules : PhysicsFixture, testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchRules, DecideWhetherAnOverlapIsAContact) {
+    Node* a = Make("a", {0, 0}, 1);
+    Node* b = Make("b", {0.5f, 0}, 1);
+    GetParam().arrange(a, b);
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), GetParam().touches ? 1u : 0u);
+    EXPECT_EQ(Take().size(), GetParam().touches ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TouchRules,
+    testing::Values(
+        TouchCase{"BothSimulated", [](Node*, Node*) {}, true},
+        TouchCase{"OneWithoutBody", [](Node*, Node* b) { Destroy(b->GetComponent<RigidBody>()); }, true},
+        TouchCase{"NeitherHasABody",
+                  [](Node* a, Node* b) {
+                      Destroy(a->GetComponent<RigidBody>());
+                      Destroy(b->GetComponent<RigidBody>());
+                  },
+                  false},
+        TouchCase{"OneBodyNotSimulated", [](Node* a, Node*) { a->GetComponent<RigidBody>()->SetSimulated(false); },
+                  false},
+        TouchCase{"NotSimulatedAgainstNoBody",
+                  [](Node* a, Node* b) {
+                      a->GetComponent<RigidBody>()->SetSimulated(false);
+                      Destroy(b->GetComponent<RigidBody>());
+                  },
+                  false},
+        TouchCase{"LayersKeptApart",
+                  [](Node* a, Node* b) {
+                      a->SetLayer(3);
+                      b->SetLayer(1);
+                      CollisionMatrix::Global().Set(1, 3, false);
+                  },
+                  false},
+        TouchCase{"OtherLayersStillMeet",
+                  [](Node* a, Node* b) {
+                      a->SetLayer(3);
+                      b->SetLayer(2);
+                      CollisionMatrix::Global().Set(1, 3, false);
+                  },
+                  true},
+        TouchCase{"LayerOutOfRange", [](Node* a, Node*) { a->SetLayer(40); }, false},
+        TouchCase{"ColliderDisabled", [](Node* a, Node*) { a->GetComponent<CircleCollider>()->SetEnabled(false); },
+                  false},
+        TouchCase{"BodyComponentDisabledStillCounts",
+                  [](Node* a, Node*) { a->GetComponent<RigidBody>()->SetEnabled(false); }, true},
+        TouchCase{"NodeInactive", [](Node* a, Node*) { a->SetActive(false); }, false},
+        TouchCase{"ShapesApart", [](Node*, Node* b) { b->SetPosition({2.5f, 0}); }, false},
+        TouchCase{"EdgesTouching", [](Node*, Node* b) { b->SetPosition({2, 0}); }, true},
+        TouchCase{"PositionNotFinite", [](Node*, Node* b) { b->SetPosition({std::nanf(""), 0}); }, false}),
+    [](const testing::TestParamInfo<TouchCase>& c) { return c.param.name; });
+
+TEST_F(Contacts, CollidersOnOneBodyNeverTouchEachOtherAndReportToTheBodyNode) {
+    Node* enemy = Make("enemy", {0, 0}, 0);
+    Node* wing = Make("wing", {0.5f, 0}, 1, false, enemy);
+    Node* core = Make("core", {0, 0}, 1, false, enemy);
+    Node* bullet = Make("bullet", {1.2f, 0}, 0.5f);
+    EXPECT_EQ(wing->GetComponent<CircleCollider>()->AttachedBody(), enemy->GetComponent<RigidBody>());
+    Step();
+    // wing-core share the body; the bullet touches wing (reach 1.5 + 0.5) and core.
+    EXPECT_THAT(Take(), UnorderedElementsAre("wing:begin:bullet", "enemy:begin:bullet", "bullet:begin:wing",
+                                             "core:begin:bullet", "enemy:begin:bullet", "bullet:begin:core"));
+    (void)core;
+    (void)bullet;
+}
+
+TEST_F(Contacts, ABodyMovesItsNodeInWorldSpaceUnderATurnedScaledParent) {
+    Node* parent = Node::Create("parent");
+    parent->SetLocalRotation(90);
+    parent->SetLocalScale({2, 2, 1});
+    Node* child = Make("child", {1, 1}, 0, true, parent);
+    auto* body = child->GetComponent<RigidBody>();
+    body->SetVelocity({50, 0});
+    Step();
+    EXPECT_NEAR(child->Position().x, 2, 1e-4);
+    EXPECT_NEAR(child->Position().y, 1, 1e-4);
+    body->SetSimulated(false);
+    Step();
+    EXPECT_NEAR(child->Position().x, 2, 1e-4);
+}
+
+TEST_F(Contacts, AColliderFollowsItsNearestBodyWhenMovedToAnotherParent) {
+    Node* first = Make("first", {0, 0}, 0);
+    Node* second = Make("second", {10, 0}, 0);
+    Node* part = Make("part", {0, 0}, 1, false, first);
+    auto* collider = part->GetComponent<CircleCollider>();
+    EXPECT_EQ(collider->AttachedBody(), first->GetComponent<RigidBody>());
+    part->SetParent(second, false);
+    EXPECT_EQ(collider->AttachedBody(), second->GetComponent<RigidBody>());
+    part->SetParent(nullptr);
+    EXPECT_EQ(collider->AttachedBody(), nullptr);
+}
+
+TEST_F(Contacts, BoxesTurnWithTheirNode) {
+    Node* box = Make("box", {0, 0}, 0);
+    box->AddComponent<BoxCollider>()->SetSize({4, 0.2f});
+    Make("dot", {0, 1.5f}, 0.1f, false);
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), 0u);
+    box->SetRotation(90);  // the long side now points up, through the dot
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), 1u);
+}
+
+// ---- changes between and during steps ---------------------------------------
+
+TEST_F(Contacts, ALayerChangeEndsAndTheChangeBackBeginsAtTheNextStep) {
+    Node* bullet = Make("bullet", {0, 0}, 1);
+    Make("enemy", {0, 0}, 1);
+    bullet->SetLayer(1);
+    Step();
+    Take();
+    CollisionMatrix::Global().Set(0, 7, false);
+    bullet->SetLayer(7);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:end:enemy", "enemy:end:bullet"));
+    Step();
+    EXPECT_THAT(Take(), IsEmpty());
+    bullet->SetLayer(1);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:begin:enemy", "enemy:begin:bullet"));
+}
+
+TEST_F(Contacts, ABodySwitchedToNotSimulatedEndsAllItsContacts) {
+    Node* chara = Make("chara", {0, 0}, 1);
+    Make("a", {1, 0}, 0.5f, false);
+    Make("b", {-1, 0}, 0.5f);
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), 2u);
+    Take();
+    chara->GetComponent<RigidBody>()->SetSimulated(false);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("chara:end:a", "a:end:chara", "chara:end:b", "b:end:chara"));
+    chara->GetComponent<RigidBody>()->SetSimulated(true);
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), 2u);
+}
+
+TEST_F(Contacts, ADisabledColliderEndsItsContactsOnBothSides) {
+    Node* a = Make("a", {0, 0}, 1);
+    Make("b", {0, 0}, 1);
+    Step();
+    Take();
+    a->GetComponent<CircleCollider>()->SetEnabled(false);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("a:end:b", "b:end:a"));
+    a->GetComponent<CircleCollider>()->SetEnabled(true);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("a:begin:b", "b:begin:a"));
+}
+
+TEST_F(Contacts, ADeactivatedNodeEndsItsContactsOnTheActiveSideOnly) {
+    Node* bullet = Make("bullet", {0, 0}, 1);
+    Make("enemy", {0, 0}, 1);
+    Step();
+    Take();
+    bullet->SetActive(false);
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("enemy:end:bullet"));
+    bullet->SetActive(true);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:begin:enemy", "enemy:begin:bullet"));
+}
+
+TEST_F(Contacts, ADestroyedNodeEndsItsContactsWithoutCallingIntoIt) {
+    Node* bullet = Make("bullet", {0, 0}, 1);
+    Node* enemy = Make("enemy", {0, 0}, 1);
+    world.Step(0.02f);
+    Take();
+    Collider* bulletCollider = bullet->GetComponent<CircleCollider>();
+    Destroy(bullet);
+    world.Step(0.02f);
+    EXPECT_THAT(Take(), ElementsAre("enemy:end:bullet"));
+    auto* recorder = enemy->GetComponent<ContactRecorder>();
+    ASSERT_EQ(recorder->endOthers.size(), 1u);
+    EXPECT_EQ(recorder->endOthers[0], bulletCollider);
+    world.Step(0.02f);
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_EQ(Physics().ContactCount(), 0u);
+}
+
+TEST_F(Contacts, ACollidersEndsFromAFrameTickReachTheSurvivorBeforeTheMemoryGoes) {
+    // Destroyed during the frame ticks (after this frame's physics): the end is told
+    // at the frame's end, while the destroyed collider can still be looked at.
+    struct Killer : Component {
+        Node* victim = nullptr;
+        void OnFrame() override {
+            if (victim) Destroy(victim);
+            victim = nullptr;
+        }
+    };
+    Node* bullet = Make("bullet", {0, 0}, 1);
+    Node* enemy = Make("enemy", {0, 0}, 1);
+    world.Step(0.02f);
+    Take();
+    enemy->AddComponent<Killer>()->victim = bullet;
+    world.Step(0.0f);  // no physics step this frame
+    EXPECT_THAT(Take(), ElementsAre("enemy:end:bullet"));
+}
+
+TEST_F(Contacts, CallbacksThatDestroyTheOtherSideDoNotCorruptTheStep) {
+    // An enemy that consumes every bullet it touches, as a hit does.
+    Node* enemy = Make("enemy", {0, 0}, 2);
+    Recorder(enemy)->onBegin = [](Collider& other) { Destroy(other.GetNode()); };
+    for (int i = 0; i < 5; ++i) Make("bullet" + std::to_string(i), {static_cast<float>(i) * 0.1f, 0}, 0.5f);
+    Step();
+    const auto events = Take();
+    // The enemy began with each bullet and, as each went, heard its end; the bullets
+    // that were destroyed before their turn heard nothing.
+    int begins = 0, ends = 0;
+    for (const auto& e : events) {
+        begins += e.starts_with("enemy:begin:");
+        ends += e.starts_with("enemy:end:");
+    }
+    EXPECT_EQ(begins, 5);
+    EXPECT_EQ(ends, 5);
+    world.Step(0.02f);
+    EXPECT_THAT(Take(), IsEmpty());
+    EXPECT_EQ(Physics().ContactCount(), 0u);
+}
+
+TEST_F(Contacts, ABulletReturnedToThePoolMidStepGetsNoFurtherCalls) {
+    // Two targets touch the bullet in the same step; the first to hear of it pools it.
+    Node* enemy = Make("enemy", {0, 0}, 1);
+    Node* block = Make("block", {0.2f, 0}, 1);
+    Node* bullet = Make("bullet", {0, 0}, 0.5f);
+    const auto pool = [bullet](Collider& other) {
+        if (other.GetNode() == bullet) bullet->SetActive(false);
+    };
+    Recorder(enemy)->onBegin = pool;
+    Recorder(block)->onBegin = pool;
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("enemy:begin:block", "block:begin:enemy", "enemy:begin:bullet",
+                                             "enemy:end:bullet"));
+    EXPECT_EQ(Physics().ContactCount(), 1u);  // enemy and block still touch each other
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("enemy:stay:block", "block:stay:enemy"));
+}
+
+TEST_F(Contacts, ALayerChangeInACallbackTakesEffectAtTheNextStep) {
+    Node* bullet = Make("bullet", {0, 0}, 1);
+    Make("enemy", {0, 0}, 1);
+    CollisionMatrix::Global().Set(7, 0, false);
+    Recorder(bullet)->onBegin = [bullet](Collider&) { bullet->SetLayer(7); };
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:begin:enemy", "enemy:begin:bullet"));
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("bullet:end:enemy", "enemy:end:bullet"));
+}
+
+TEST_F(Contacts, ADestroyedBodyLeavesItsCollidersToTheNextBodyUp) {
+    Node* ship = Make("ship", {0, 0}, 0);
+    Node* turret = Make("turret", {0, 0}, 1, true, ship);
+    Make("rock", {0, 0}, 1, false);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("turret:begin:rock", "rock:begin:turret"));
+    Destroy(turret->GetComponent<RigidBody>());
+    Step();
+    // Still touching, now through the ship's body, which hears of it from here on.
+    EXPECT_THAT(Take(), UnorderedElementsAre("turret:stay:rock", "rock:stay:turret", "ship:stay:rock"));
+}
