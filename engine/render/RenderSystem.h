@@ -7,6 +7,9 @@
 //      camera;
 //   2. screen drawables (screen-overlay canvases) by sort order (ScreenDrawable.h);
 //   3. the overlay pass: components' OnOverlay, drawing through Overlay.h.
+// The world gets the system from the first camera or sprite renderer; anything else
+// that draws (a canvas, a component with an overlay) asks for it in its creation step:
+// World::Current().System<RenderSystem>().
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
 

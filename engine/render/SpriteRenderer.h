@@ -29,6 +29,7 @@ public:
     int SortingLayerIndex() const override;
     int SortingOrder() const override { return m_sortingOrder; }
     void DrawWorld(WorldDrawContext& context) override;
+    void OnCreate() override;
 };
 
 }  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/render/SortingLayers.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/resources/DataAssets.h"
+
+namespace engine::SortingLayers {
+namespace {
+
+constexpr const char* SETTINGS_FILE = "RenderSettings.json";
+
+struct State {
+    std::vector<std::string> names;
+    bool fromFile = false;   // names were read from the file below
+    std::filesystem::path readFrom;
+    std::set<std::string> reported;
+};
+State& Get() {
+    static State state;
+    return state;
+}
+
+std::vector<std::string> ReadFile(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return names;
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json document;
+    std::string error;
+    if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
+        Log::Error(file.string() + ": not valid JSON: " + error);
+        return names;
+    }
+    const auto list = document.is_object() ? document.find("sortingLayers") : document.end();
+    if (!document.is_object() || list == document.end() || !list->is_array()) {
+        Log::Error(file.string() + ": \"sortingLayers\" must be a list of names");
+        return names;
+    }
+    for (const auto& name : *list) {
+        if (!name.is_string()) {
+            Log::Error(file.string() + ": a sorting layer name is not a string; skipped");
+            continue;
+        }
+        if (std::find(names.begin(), names.end(), name.get<std::string>()) == names.end())
+            names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Names() {
+    State& state = Get();
+    const std::filesystem::path file = Platform::AssetDir() / SETTINGS_FILE;
+    if (state.names.empty() || (state.fromFile && state.readFrom != file)) {
+        state.names = ReadFile(file);
+        state.fromFile = true;
+        state.readFrom = file;
+        state.reported.clear();
+        if (std::find(state.names.begin(), state.names.end(), "Default") == state.names.end())
+            state.names.insert(state.names.begin(), "Default");
+    }
+    return state.names;
+}
+
+int IndexOf(const std::string& name) {
+    const auto& names = Names();
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found != names.end()) return static_cast<int>(found - names.begin());
+    if (Get().reported.insert(name).second)
+        Log::Warning("Sorting layer \"" + name + "\" is not in " + std::string(SETTINGS_FILE) + "; drawn as Default");
+    return static_cast<int>(std::find(names.begin(), names.end(), "Default") - names.begin());
+}
+
+void SetNames(std::vector<std::string> names) {
+    State& state = Get();
+    state.names = std::move(names);
+    state.fromFile = false;
+    state.reported.clear();
+    if (!state.names.empty() && std::find(state.names.begin(), state.names.end(), "Default") == state.names.end())
+        state.names.insert(state.names.begin(), "Default");
+}
+
+}  // namespace engine::SortingLayers

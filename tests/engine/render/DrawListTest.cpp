@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/LogCapture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/ScreenDrawable.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureResize.h"
+#include "engine/scene/SceneManager.h"
+#include "AssetFixture.h"
+#include "FakeVideo.h"
+
+using namespace engine;
+
+namespace {
+
+// Draws a label and a strip of a texture in the overlay pass.
+class OverlayProbe : public Component {
+public:
+    void OnOverlay() override {
+        Overlay::Label({0, 0, 200, 50}, "FPS : 60\nsecond", 30, Color{1, 0, 0, 1});
+        Overlay::DrawTexture({10, 20, 100, 40}, m_texture, {0, 0.5f, 1, 0.5f});
+    }
+    Texture m_texture{4, 4};
+};
+const TypeRegistration<OverlayProbe> overlayProbeType("OverlayProbe", "test overlay", [](TypeBuilder<OverlayProbe>& t) {
+    t.Base<Component>();
+});
+
+// Stands in for a screen canvas.
+class PanelProbe : public Component, public ScreenDrawable {
+public:
+    int m_order = 0;
+    int SortOrder() const override { return m_order; }
+    void DrawScreen(DrawList& list) override {
+        DrawCommand command;
+        command.source = "ui:" + GetNode()->Name();
+        list.commands.push_back(command);
+    }
+};
+
+std::vector<std::string> Sources(const DrawList& list) {
+    std::vector<std::string> out;
+    for (const auto& command : list.commands) out.push_back(command.source);
+    return out;
+}
+
+struct DrawListTest : rendertest::AssetFixture {
+    World world;
+};
+
+}  // namespace
+
+// Sprites by sorting layer then order (ties in tree order), inactive ones left out,
+// then screen drawables by sort order, then the overlay in call order.
+TEST_F(DrawListTest, SceneFileListsSpritesThenScreenThenOverlayInOrder) {
+    rendertest::FakeVideo video({720, 1280});
+    ASSERT_NE(SceneManager::LoadScene("DrawOrder"), nullptr);
+    Node* canvasB = Node::Create("PanelB");
+    canvasB->AddComponent<PanelProbe>()->m_order = 2;
+    Node* canvasA = Node::Create("PanelA");
+    canvasA->AddComponent<PanelProbe>()->m_order = -1;
+    world.Step(0.016f);
+
+    const DrawList& list = world.System<RenderSystem>().LastFrame();
+    EXPECT_EQ(Sources(list), (std::vector<std::string>{"sprite:Back", "sprite:DefaultLow", "sprite:DefaultHigh",
+                                                       "sprite:Front", "ui:PanelA", "ui:PanelB", "overlay", "overlay",
+                                                       "overlay"}));
+    EXPECT_EQ(list.width, 720);
+    EXPECT_EQ(list.height, 1280);
+    EXPECT_EQ(list.clearColor, (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(video.presents, 1);
+    EXPECT_EQ(Sources(video.presented), Sources(list));
+
+    // The label, line by line, from the rectangle's top-left corner.
+    const DrawCommand& first = list.commands[6];
+    EXPECT_EQ(first.kind, DrawCommand::Kind::Text);
+    EXPECT_EQ(first.text, "FPS : 60");
+    EXPECT_EQ(first.position, (Vec2{0, 0}));
+    EXPECT_EQ(first.fontSize, 30);
+    EXPECT_EQ(first.color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(list.commands[7].text, "second");
+    EXPECT_FLOAT_EQ(list.commands[7].position.y, 36);
+    // The textured rectangle takes the upper half of the texture.
+    const DrawCommand& strip = list.commands[8];
+    EXPECT_EQ(strip.corners[0], (Vec2{10, 20}));
+    EXPECT_EQ(strip.corners[2], (Vec2{110, 60}));
+    EXPECT_EQ(strip.uv[0], (Vec2{0, 1}));
+    EXPECT_EQ(strip.uv[2], (Vec2{1, 0.5f}));
+
+    // The colour of the sprite is passed on.
+    EXPECT_EQ(list.commands[1].color, (Color{1, 0, 0, 0.5f}));
+}
+
+// A 3 x 2 pixel sprite at 100 pixels a unit on a 720 x 1280 screen with size 5
+// (128 screen pixels a unit) is 3.84 x 2.56 pixels, centred on its node.
+TEST_F(DrawListTest, SpriteQuadIsProjectedToTopLeftPixelsWithFlips) {
+    rendertest::FakeVideo video({720, 1280});
+    Node* cameraNode = Node::Create("Camera");
+    cameraNode->SetPosition({0, 0, -10});
+    cameraNode->AddComponent<Camera>();
+    Node* node = Node::Create("Face");
+    node->SetPosition({1, 2, 0});
+    auto* renderer = node->AddComponent<SpriteRenderer>();
+    renderer->m_sprite = Resources::Load<Sprite>("Sprites/quad");
+    world.Step(0.016f);
+    const DrawList& list = world.System<RenderSystem>().LastFrame();
+    ASSERT_EQ(list.commands.size(), 1u);
+    const DrawCommand& quad = list.commands[0];
+    EXPECT_EQ(quad.texture, renderer->m_sprite->GetTexture().get());
+    const float cx = 360 + 128, cy = 640 - 256;  // y counts down from the top
+    EXPECT_NEAR(quad.corners[0].x, cx - 1.92f, 1e-3f);
+    EXPECT_NEAR(quad.corners[0].y, cy - 1.28f, 1e-3f);
+    EXPECT_NEAR(quad.corners[2].x, cx + 1.92f, 1e-3f);
+    EXPECT_NEAR(quad.corners[2].y, cy + 1.28f, 1e-3f);
+    EXPECT_EQ(quad.uv[0], (Vec2{0, 1}));
+
+    renderer->m_flipX = true;
+    world.Step(0.016f);
+    const DrawCommand& flipped = world.System<RenderSystem>().LastFrame().commands[0];
+    EXPECT_EQ(flipped.uv[0], (Vec2{1, 1}));  // the top-left corner shows the right edge
+    EXPECT_NEAR(flipped.corners[0].x, cx - 1.92f, 1e-3f);
+
+    // Without a camera nothing of the world is drawn.
+    cameraNode->SetActive(false);
+    world.Step(0.016f);
+    EXPECT_TRUE(world.System<RenderSystem>().LastFrame().commands.empty());
+}
+
+TEST_F(DrawListTest, UnknownSortingLayerIsDefaultWithOneLogLine) {
+    LogCapture log;
+    EXPECT_EQ(SortingLayers::IndexOf("Front"), 2);
+    EXPECT_EQ(SortingLayers::IndexOf("Nowhere"), SortingLayers::IndexOf("Default"));
+    EXPECT_EQ(SortingLayers::IndexOf("Nowhere"), 1);
+    EXPECT_EQ(log.Count("Nowhere"), 1);
+}
+
+TEST_F(DrawListTest, OverlayOutsideThePassIsIgnored) {
+    LogCapture log;
+    Texture texture(2, 2);
+    EXPECT_FALSE(Overlay::InPass());
+    Overlay::Label({0, 0, 10, 10}, "late", 12, Color::White());
+    Overlay::DrawTexture({0, 0, 10, 10}, texture);
+    world.Step(0.016f);
+    EXPECT_TRUE(world.System<RenderSystem>().LastFrame().commands.empty());
+}
+
+TEST(ScreenCapture, CopiesTheLastFrameFromTheBottomLeft) {
+    LogCapture log;
+    Texture texture(2, 2, TextureFormat::RGB24);
+    EXPECT_FALSE(ScreenCapture::CaptureIntoTexture(texture)) << "no video device";
+    EXPECT_TRUE(log.Contains("no video device"));
+
+    rendertest::FakeVideo video({3, 2});
+    video.frameWidth = 3;
+    video.frameHeight = 2;
+    for (unsigned char i = 0; i < 6; ++i) video.frame.push_back({i, 0, 0, 7});
+    const auto version = texture.Version();
+    ASSERT_TRUE(ScreenCapture::CaptureIntoTexture(texture));
+    EXPECT_GT(texture.Version(), version);
+    EXPECT_EQ(texture.GetPixel(1, 0), (Color32{1, 0, 0, 255}));  // RGB24 keeps alpha opaque
+    EXPECT_EQ(texture.GetPixel(0, 1), (Color32{3, 0, 0, 255}));
+
+    video.frame.pop_back();  // a backend that returns too few pixels is not trusted
+    EXPECT_FALSE(ScreenCapture::CaptureIntoTexture(texture));
+    video.readable = false;
+    EXPECT_FALSE(ScreenCapture::CaptureIntoTexture(texture));
+}
+
+TEST(TextureResize, BilinearResampleKeepsCornersAndFormat) {
+    Texture source(2, 2, TextureFormat::RGBA32);
+    source.SetPixel(0, 0, {0, 0, 0, 255});
+    source.SetPixel(1, 0, {255, 0, 0, 255});
+    source.SetPixel(0, 1, {0, 255, 0, 255});
+    source.SetPixel(1, 1, {255, 255, 0, 255});
+    auto bigger = ResizeTexture(source, 4, 4);
+    ASSERT_EQ(bigger->Width(), 4);
+    EXPECT_EQ(bigger->Format(), TextureFormat::RGBA32);
+    EXPECT_EQ(bigger->GetPixel(0, 0), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(bigger->GetPixel(3, 3), (Color32{255, 255, 0, 255}));
+    EXPECT_EQ(bigger->GetPixel(1, 0), (Color32{64, 0, 0, 255}));  // a quarter of the way
+    auto one = ResizeTexture(source, 1, 1);
+    EXPECT_EQ(one->GetPixel(0, 0), (Color32{128, 128, 0, 255}));
+    EXPECT_EQ(ResizeTexture(source, -5, 100000)->Width(), 0);
+    EXPECT_EQ(ResizeTexture(Texture(0, 0), 3, 3)->GetPixel(1, 1), (Color32{}));
+}

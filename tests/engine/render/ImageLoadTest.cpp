@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/LogCapture.h"
+#include "engine/render/ImageLoader.h"
+#include "engine/render/Sprite.h"
+#include "AssetFixture.h"
+
+using namespace engine;
+
+namespace {
+
+using ImageLoad = rendertest::AssetFixture;
+
+constexpr Color32 RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255}, BLUE{0, 0, 255, 255}, WHITE{255, 255, 255, 255};
+constexpr Color32 MAGENTA{255, 0, 255, 255};
+
+std::vector<std::uint8_t> ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(MUGSHOT_FIXTURE_DIR) + "/render/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool IsPlaceholder(const Texture& texture) {
+    for (const Color32& p : texture.Pixels())
+        if (!(p == MAGENTA)) return false;
+    return texture.Width() > 0;
+}
+
+}  // namespace
+
+// quad.png is 3 x 2, drawn top row red, green, blue; bottom row white, half-clear
+// black, clear. Row 0 of a texture is the picture's bottom row.
+TEST_F(ImageLoad, PngPixelsArriveWithRowZeroAtTheBottom) {
+    auto texture = Resources::Load<Texture>("Sprites/quad");
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->Width(), 3);
+    ASSERT_EQ(texture->Height(), 2);
+    EXPECT_EQ(texture->Format(), TextureFormat::RGBA32);
+    EXPECT_EQ(texture->GetPixel(0, 0), WHITE);
+    EXPECT_EQ(texture->GetPixel(1, 0), (Color32{0, 0, 0, 128}));
+    EXPECT_EQ(texture->GetPixel(2, 0), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(texture->GetPixel(0, 1), RED);
+    EXPECT_EQ(texture->GetPixel(1, 1), GREEN);
+    EXPECT_EQ(texture->GetPixel(2, 1), BLUE);
+    // The same order through the pixel array and back.
+    EXPECT_EQ(texture->Pixels()[3], RED);
+    Texture copy(3, 2);
+    ASSERT_TRUE(copy.SetPixels(texture->Pixels()));
+    EXPECT_EQ(copy.Pixels(), texture->Pixels());
+}
+
+TEST_F(ImageLoad, OpaquePngIsRgb24) {
+    auto texture = Resources::Load<Texture>("Sprites/opaque");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Format(), TextureFormat::RGB24);
+    EXPECT_EQ(texture->GetPixel(0, 0), MAGENTA);  // bottom left of the picture
+    EXPECT_EQ(texture->GetPixel(1, 1), (Color32{0, 255, 255, 255}));
+}
+
+TEST_F(ImageLoad, SvgIsDrawnAtItsDeclaredSize) {
+    auto texture = Resources::Load<Texture>("Sprites/vector");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 16);
+    EXPECT_EQ(texture->Height(), 8);
+    EXPECT_EQ(texture->Format(), TextureFormat::RGBA32);
+    EXPECT_EQ(texture->GetPixel(2, 4), RED);
+    EXPECT_EQ(texture->GetPixel(13, 4), BLUE);
+}
+
+TEST_F(ImageLoad, HugeSvgIsDrawnWithinTheLimits) {
+    LogCapture log;
+    auto texture = ImageLoader::Decode(ReadFixture("Sprites/giant.svg"), "giant.svg");
+    ASSERT_TRUE(texture);
+    EXPECT_LE(static_cast<std::int64_t>(texture->Width()) * texture->Height(), ImageLoader::MAX_PIXELS);
+    EXPECT_NEAR(static_cast<float>(texture->Width()) / static_cast<float>(texture->Height()), 2.0f, 0.01f);
+    EXPECT_TRUE(log.Contains("giant.svg"));
+}
+
+// Whatever is wrong with the file, the game gets a visible stand-in and the log names it.
+TEST_F(ImageLoad, BadImagesBecomeAMagentaPlaceholderAndALogLine) {
+    struct Case {
+        const char* path;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"Sprites/broken", "broken.png"}, Case{"Sprites/notanimage", "notanimage.png"},
+                          Case{"Sprites/huge", "huge.png"}, Case{"Sprites/nothere", "Sprites/nothere"}}) {
+        SCOPED_TRACE(c.path);
+        Resources::ClearCache();
+        LogCapture log;
+        auto texture = Resources::Load<Texture>(c.path);
+        ASSERT_TRUE(texture);
+        EXPECT_TRUE(IsPlaceholder(*texture));
+        EXPECT_TRUE(log.Contains(c.logged));
+        auto sprite = Resources::Load<Sprite>(c.path);
+        ASSERT_TRUE(sprite && sprite->GetTexture());
+        EXPECT_TRUE(IsPlaceholder(*sprite->GetTexture()));
+    }
+}
+
+TEST_F(ImageLoad, TruncatedAndEmptyBytesAreRefused) {
+    const auto good = ReadFixture("Sprites/quad.png");
+    LogCapture log;
+    for (std::size_t length : {std::size_t{0}, std::size_t{8}, std::size_t{23}, std::size_t{33}, good.size() - 13}) {
+        SCOPED_TRACE(length);
+        EXPECT_FALSE(ImageLoader::Decode(std::span(good.data(), length), "cut.png"));
+    }
+    EXPECT_TRUE(log.Contains("cut.png"));
+    EXPECT_TRUE(ImageLoader::Decode(good, "whole.png"));
+}
+
+TEST_F(ImageLoad, SpriteFileIsTheWholeImageCentredAtAHundredPixelsAUnit) {
+    auto sprite = Resources::Load<Sprite>("Sprites/quad");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->GetRect(), (Rect{0, 0, 3, 2}));
+    EXPECT_EQ(sprite->Pivot(), (Vec2{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 100);
+    EXPECT_FLOAT_EQ(sprite->GetBounds().size.y, 0.02f);
+}
