@@ -127,7 +127,8 @@ void World::NodeActivityChanged(Node& node, bool active) {
     for (const auto& component : node.m_components) {
         if (component->IsDestroyed()) continue;
         if (active) {
-            if (m_creationBatch > 0) m_toCreate.push_back(component.get());
+            if (component->m_created) ForSystems([&](WorldSystem& s) { s.ComponentActivated(*component); });
+            else if (m_creationBatch > 0) m_toCreate.push_back(component.get());
             else RunCreation(*component);
         } else {
             m_tasks->StopAll(*component);

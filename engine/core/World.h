@@ -47,6 +47,9 @@ public:
     virtual void EndOfFrame() {}
     // Told just before a node's subtree or a component is reclaimed or goes inactive.
     virtual void ComponentGone(Component& component) {}
+    // Told when a component that has had its creation step is on a node that became
+    // active in the hierarchy again (the creation step runs only once).
+    virtual void ComponentActivated(Component& component) {}
     virtual void BackgroundChanged(bool paused) {}
 };
 
