@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
+#include "engine/core/ContentError.h"
+#include "engine/scene/SceneBuilder.h"
 
 using namespace engine;
 using physics_test::ContactRecorder;
@@ -319,4 +321,32 @@ TEST_F(Contacts, ADestroyedBodyLeavesItsCollidersToTheNextBodyUp) {
     Step();
     // Still touching, now through the ship's body, which hears of it from here on.
     EXPECT_THAT(Take(), UnorderedElementsAre("turret:stay:rock", "rock:stay:turret", "ship:stay:rock"));
+}
+
+TEST_F(Contacts, SceneFilesSetBodyAndColliderFields) {
+    const auto description = nlohmann::json::parse(R"({
+        "name": "Enemy",
+        "components": [
+            { "type": "RigidBody", "m_simulated": false, "m_velocity": [1, -2] },
+            { "type": "CircleCollider", "m_radius": 2.5, "m_offset": [0.5, 0] },
+            { "type": "BoxCollider", "enabled": false, "m_size": [3, 4] }
+        ]
+    })");
+    Node* node = SceneBuilder::BuildTree(description, nullptr, &world.CreateScene("Test"), "test.json");
+    ASSERT_NE(node, nullptr);
+    auto* body = node->GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->IsSimulated());
+    EXPECT_EQ(body->Velocity(), (Vec2{1, -2}));
+    auto* circle = node->GetComponent<CircleCollider>();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->Radius(), 2.5f);
+    EXPECT_EQ(circle->Offset(), (Vec2{0.5f, 0}));
+    auto* box = node->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsEnabled());
+    EXPECT_EQ(box->Size(), (Vec2{3, 4}));
+    EXPECT_THROW(SceneBuilder::BuildTree(nlohmann::json::parse(R"({"components": [{"type": "CircleCollider",
+                     "m_radius": "big"}]})"), nullptr, &world.CreateScene("Bad"), "bad.json"),
+                 ContentError);
 }
