@@ -1,0 +1,30 @@
+// Any bytes as an image file: decoding must neither crash nor allocate past the
+// size limits, and whatever it returns must be a consistent texture.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "engine/platform/Log.h"
+#include "engine/render/ImageLoader.h"
+
+namespace {
+class QuietSink final : public engine::LogSink {
+public:
+    void Write(engine::LogLevel, std::string_view) override {}
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static QuietSink sink;
+    static const bool quiet = (engine::Log::SetSink(&sink), true);
+    (void)quiet;
+    auto texture = engine::ImageLoader::Decode(std::span<const std::uint8_t>(bytes, size), "fuzz");
+    if (texture) {
+        const std::int64_t pixels = static_cast<std::int64_t>(texture->Width()) * texture->Height();
+        if (pixels > engine::ImageLoader::MAX_PIXELS ||
+            texture->Pixels().size() != static_cast<std::size_t>(pixels))
+            std::abort();
+    }
+    return 0;
+}

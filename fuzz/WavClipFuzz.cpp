@@ -1,0 +1,27 @@
+// Any bytes as a WAV file: parsing must neither crash nor read outside the bytes,
+// and a clip it accepts must describe data that lies inside the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/platform/Log.h"
+
+namespace {
+class QuietSink final : public engine::LogSink {
+public:
+    void Write(engine::LogLevel, std::string_view) override {}
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static QuietSink sink;
+    static const bool quiet = (engine::Log::SetSink(&sink), true);
+    (void)quiet;
+    auto clip = engine::AudioClip::FromWav(std::span<const std::uint8_t>(bytes, size), "fuzz");
+    if (clip && (clip->DataOffset() + clip->DataSize() > clip->WavBytes().size() || clip->Length() < 0 ||
+                 clip->Channels() < 1))
+        std::abort();
+    return 0;
+}
