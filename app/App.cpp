@@ -1,0 +1,260 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <random>
+
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/HeadlessVideo.h"
+#include "backends/headless/InputScript.h"
+#include "backends/headless/PngFile.h"
+#include "backends/headless/RecordingUrlOpener.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/ProjectSettings.h"
+#include "engine/platform/Devices.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneManager.h"
+
+#if MUGSHOT_HAS_SDL
+#include <SDL.h>
+
+#include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlInput.h"
+#include "backends/sdl/SdlVideo.h"
+#include "backends/sdl/UrlLauncher.h"
+#endif
+
+namespace app {
+namespace {
+
+constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
+// A stall (a debugger, a dragged window) counts as this much time at most.
+constexpr float MAX_FRAME_TIME = 0.1f;
+
+void Fail(const std::string& message) { std::cerr << "mugshot: " << message << "\n"; }
+
+// Installs the run's devices and takes them out again before they go away.
+class DeviceScope {
+public:
+    DeviceScope(engine::VideoDevice* video, engine::AudioDevice* audio, engine::UrlOpener* urls) {
+        engine::Devices::SetVideo(video);
+        engine::Devices::SetAudio(audio);
+        engine::Platform::SetUrlOpener(urls);
+    }
+    ~DeviceScope() {
+        engine::Devices::SetVideo(nullptr);
+        engine::Devices::SetAudio(nullptr);
+        engine::Platform::SetUrlOpener(nullptr);
+        engine::Devices::TakeTouchEvents();
+    }
+    DeviceScope(const DeviceScope&) = delete;
+    DeviceScope& operator=(const DeviceScope&) = delete;
+};
+
+// What both ways of running share: the input script and the screenshots.
+class Run {
+public:
+    explicit Run(const Options& options) : m_options(options) {}
+
+    // Checks the files the options name and sets up the platform; false after saying why.
+    bool Prepare() {
+        if (m_options.assetDir) {
+            std::error_code error;
+            if (!std::filesystem::is_directory(*m_options.assetDir, error)) {
+                Fail("--assets: " + m_options.assetDir->string() + " is not a folder");
+                return false;
+            }
+            engine::Platform::SetAssetDir(*m_options.assetDir);
+        }
+        if (m_options.input) {
+            std::string error;
+            m_script = backends::InputScript::Load(*m_options.input, error);
+            if (!m_script) {
+                Fail("--input: " + error);
+                return false;
+            }
+        }
+        for (const auto& shot : m_options.screenshots) {
+            const auto folder = shot.path.has_parent_path() ? shot.path.parent_path() : std::filesystem::path(".");
+            std::error_code error;
+            if (!std::filesystem::is_directory(folder, error)) {
+                Fail("--screenshot: the folder " + folder.string() + " does not exist");
+                return false;
+            }
+        }
+        if (!m_options.camera.empty()) {
+            std::error_code error;
+            if (!std::filesystem::exists(m_options.camera, error)) {
+                Fail("--camera: " + m_options.camera + " does not exist");
+                return false;
+            }
+            engine::Log::Warning("camera: this build has no camera backend yet; " + m_options.camera + " is not used");
+        }
+        m_scene = m_options.scene.empty() ? FirstScene() : m_options.scene;
+        if (!engine::SceneManager::SceneExists(m_scene)) {
+            Fail("unknown scene '" + m_scene + "' (no Scenes/" + m_scene + ".json in " + engine::Platform::AssetDir().string() + ")");
+            return false;
+        }
+
+        engine::Platform::Configure(m_options.dataDir ? engine::Paths::UnderDataDir(*m_options.dataDir) : engine::Paths::ForUser(),
+                                    m_options.dev);
+        engine::LoadProjectSettings();
+        const std::uint64_t seed = m_options.seed ? *m_options.seed : m_options.headless ? 1 : std::random_device{}();
+        engine::Random::Gameplay().Seed(seed);
+        engine::Random::Visual().Seed(seed ^ 0x5EED5EED5EED5EEDull);
+        return true;
+    }
+
+    bool LoadFirstScene() {
+        // Every frame is presented, even of a scene that draws nothing yet.
+        engine::World::Current().System<engine::RenderSystem>();
+        if (!engine::SceneManager::LoadScene(m_scene)) {
+            Fail("scene '" + m_scene + "' could not be loaded (the log above says why)");
+            return false;
+        }
+        return true;
+    }
+
+    // Before frame `frame` is stepped.
+    void FeedInput(std::uint64_t frame) const {
+        if (m_script && frame <= static_cast<std::uint64_t>(backends::InputScript::MAX_FRAME)) m_script->Push(static_cast<int>(frame));
+    }
+
+    // After frame `frame` was stepped and presented.
+    bool TakeScreenshots(std::uint64_t frame, engine::VideoDevice& video) const {
+        for (const auto& shot : m_options.screenshots) {
+            if (shot.frame != frame) continue;
+            std::vector<engine::Color32> pixels;
+            int width = 0, height = 0;
+            std::string error;
+            if (!video.ReadPixels(pixels, width, height)) {
+                Fail("--screenshot: cannot read frame " + std::to_string(frame) + " back");
+                return false;
+            }
+            if (!backends::WritePng(shot.path, pixels, width, height, error)) {
+                Fail("--screenshot: " + error);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const Options& m_options;
+    std::optional<backends::InputScript> m_script;
+    std::string m_scene;
+};
+
+}  // namespace
+
+std::string FirstScene() { return engine::SceneManager::SceneExists("BootScene") ? "BootScene" : "DemoScene"; }
+
+int Main(const std::vector<std::string>& args) {
+    const ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+        Fail(parsed.error + " (see --help)");
+        return EXIT_USAGE;
+    }
+    if (parsed.options.help) {
+        std::cout << HelpText();
+        return EXIT_OK;
+    }
+    return parsed.options.headless ? RunHeadless(parsed.options) : RunDesktop(parsed.options);
+}
+
+int RunHeadless(const Options& options) {
+    Run run(options);
+    if (!run.Prepare()) return EXIT_USAGE;
+
+    backends::HeadlessVideo video({options.screenWidth, options.screenHeight});
+    if (std::string error; !video.OpenFont(error)) engine::Log::Warning("headless: " + error + "; text is not drawn");
+    backends::HeadlessAudio audio;
+    backends::RecordingUrlOpener urls;
+    DeviceScope devices(&video, &audio, &urls);
+
+    engine::World world;
+    if (!run.LoadFirstScene()) return EXIT_FAILED;
+    const std::uint64_t frames = options.frames.value_or(0);
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        run.FeedInput(frame);
+        world.Step(HEADLESS_FRAME_TIME);
+        if (!run.TakeScreenshots(frame, video)) return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}
+
+int RunDesktop(const Options& options) {
+    Run run(options);
+    if (!run.Prepare()) return EXIT_USAGE;
+#if !MUGSHOT_HAS_SDL
+    Fail("this build has no desktop backend; run with --headless --frames N.");
+    return EXIT_FAILED;
+#else
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Fail(std::string("cannot open a window (") + SDL_GetError() + "). Without a display, run with --headless --frames N.");
+        return EXIT_FAILED;
+    }
+    // Without a display SDL quietly falls back to drawing nowhere; that is no window,
+    // unless someone asked for it by name (SDL_VIDEODRIVER, as tests do).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        Fail("cannot open a window (no display found). Without a display, run with --headless --frames N.");
+        SDL_Quit();
+        return EXIT_FAILED;
+    }
+    int code = EXIT_OK;
+    {
+        std::string error;
+        auto video = backends::SdlVideo::Open("Mugshot", error);
+        if (!video) {
+            Fail(error + ". Without a display, run with --headless --frames N.");
+            SDL_Quit();
+            return EXIT_FAILED;
+        }
+        std::unique_ptr<backends::SdlAudio> audio;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            engine::Log::Warning(std::string("audio: no sound (") + SDL_GetError() + ")");
+        else if (!(audio = backends::SdlAudio::Open(error)))
+            engine::Log::Warning("audio: no sound (" + error + ")");
+        backends::UrlLauncher urls;
+        backends::SdlInput input(*video);
+        DeviceScope devices(video.get(), audio.get(), &urls);
+
+        engine::World world;
+        if (!run.LoadFirstScene()) {
+            code = EXIT_FAILED;
+        } else {
+            using Clock = std::chrono::steady_clock;
+            auto last = Clock::now();
+            for (std::uint64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
+                const auto events = input.Pump();
+                if (events.quit) break;
+                if (events.background) world.SendBackground(*events.background);
+                const auto now = Clock::now();
+                const float elapsed = std::chrono::duration<float>(now - last).count();
+                last = now;
+                run.FeedInput(frame);
+                world.Step(std::clamp(elapsed, 0.0f, MAX_FRAME_TIME));
+                if (!run.TakeScreenshots(frame, *video)) {
+                    code = EXIT_FAILED;
+                    break;
+                }
+                // A minimised window is not shown, so presenting does not wait for the display.
+                if (SDL_GetWindowFlags(video->Window()) & SDL_WINDOW_MINIMIZED) SDL_Delay(16);
+            }
+        }
+    }
+    SDL_Quit();
+    return code;
+#endif
+}
+
+}  // namespace app

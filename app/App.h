@@ -1,0 +1,25 @@
+#pragma once
+// The program: sets up the platform from the options, wires in the backends and runs
+// the first scene, in a window or headless.
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace app {
+
+// Exit codes: 0 done, 1 the run failed, 2 the command line or a file it names is wrong.
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+// The whole program (main's body): parses, checks, runs; errors go to stderr.
+int Main(const std::vector<std::string>& args);
+
+// The scene a run starts in when none is asked for.
+std::string FirstScene();
+
+int RunHeadless(const Options& options);
+int RunDesktop(const Options& options);
+
+}  // namespace app

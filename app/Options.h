@@ -1,0 +1,47 @@
+#pragma once
+// The program's command line.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+    std::uint64_t frame = 0;
+    std::filesystem::path path;
+};
+
+struct Options {
+    static constexpr std::uint64_t MAX_FRAMES = 1'000'000'000;
+    static constexpr int MAX_SCREEN_SIDE = 8192;
+    static constexpr int MIN_SCREEN_SIDE = 16;
+
+    bool help = false;
+    bool headless = false;
+    bool dev = false;
+    std::optional<std::uint64_t> frames;  // none: until the window is closed
+    std::optional<std::uint64_t> seed;    // none: headless 1, desktop from the clock
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetDir;
+    std::string scene;  // empty: the first scene
+    std::optional<std::filesystem::path> input;
+    std::vector<Screenshot> screenshots;
+    std::string camera;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    bool screenGiven = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+// Reads the arguments after the program name. Values are checked for form and range;
+// whether files exist is the app's to check before it runs.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace app
