@@ -1,0 +1,34 @@
+#include "app/demo/ContactColour.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace demo {
+
+void ContactColour::OnStart() { Show(); }
+
+void ContactColour::OnContactBegin(engine::Collider&) {
+    ++m_touching;
+    Show();
+}
+
+void ContactColour::OnContactEnd(engine::Collider&) {
+    if (m_touching > 0) --m_touching;
+    Show();
+}
+
+void ContactColour::Show() {
+    if (auto* sprite = GetNode()->GetComponent<engine::SpriteRenderer>()) sprite->m_color = m_touching > 0 ? m_touchColor : m_idleColor;
+}
+
+namespace {
+const engine::TypeRegistration<ContactColour> contactColourType(
+    "ContactColour", "demo: a trigger contact changes the sprite's colour", [](engine::TypeBuilder<ContactColour>& t) {
+        t.Base<engine::Component>();
+        t.Field("m_idleColor", &ContactColour::m_idleColor);
+        t.Field("m_touchColor", &ContactColour::m_touchColor);
+    });
+}  // namespace
+
+}  // namespace demo

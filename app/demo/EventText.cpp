@@ -1,0 +1,25 @@
+#include "app/demo/EventText.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace demo {
+
+void EventText::ShowEvent(std::string label) {
+    ++m_count;
+    engine::Text* text = m_target.Get();
+    if (!text) return;
+    text->SetText(label + " ×" + std::to_string(m_count));
+    text->m_color = m_eventColor;
+}
+
+namespace {
+const engine::TypeRegistration<EventText> eventTextType(
+    "EventText", "demo: an animation event writes a text", [](engine::TypeBuilder<EventText>& t) {
+        t.Base<engine::Component>();
+        t.Field("m_target", &EventText::m_target);
+        t.Field("m_eventColor", &EventText::m_eventColor);
+        t.Method("ShowEvent", &EventText::ShowEvent);
+    });
+}  // namespace
+
+}  // namespace demo
