@@ -17,8 +17,16 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static QuietSink sink;
-    static const bool quiet = (engine::Log::SetSink(&sink), true);
-    (void)quiet;
+    static const bool primed = [] {
+        engine::Log::SetSink(&sink);
+        // The decoder library allocates its per-thread error text on the first failure
+        // and keeps it; fail once up front so that is not taken for a leak of one input.
+        const std::uint8_t header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0};
+        engine::ImageLoader::Decode(header, "prime");
+        return true;
+    }();
+    (void)primed;
     auto texture = engine::ImageLoader::Decode(std::span<const std::uint8_t>(bytes, size), "fuzz");
     if (texture) {
         const std::int64_t pixels = static_cast<std::int64_t>(texture->Width()) * texture->Height();

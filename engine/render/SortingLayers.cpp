@@ -17,7 +17,7 @@ constexpr const char* SETTINGS_FILE = "RenderSettings.json";
 struct State {
     std::vector<std::string> names;
     bool fromFile = false;   // names were read from the file below
-    std::filesystem::path readFrom;
+    std::filesystem::path readFrom;  // the asset folder the names came from
     std::set<std::string> reported;
 };
 State& Get() {
@@ -56,11 +56,12 @@ std::vector<std::string> ReadFile(const std::filesystem::path& file) {
 
 const std::vector<std::string>& Names() {
     State& state = Get();
-    const std::filesystem::path file = Platform::AssetDir() / SETTINGS_FILE;
-    if (state.names.empty() || (state.fromFile && state.readFrom != file)) {
-        state.names = ReadFile(file);
+    // Asked for every drawn sprite each frame: only a changed asset folder reads again.
+    const std::filesystem::path& assets = Platform::AssetDir();
+    if (state.names.empty() || (state.fromFile && state.readFrom != assets)) {
+        state.names = ReadFile(assets / SETTINGS_FILE);
         state.fromFile = true;
-        state.readFrom = file;
+        state.readFrom = assets;
         state.reported.clear();
         if (std::find(state.names.begin(), state.names.end(), "Default") == state.names.end())
             state.names.insert(state.names.begin(), "Default");
