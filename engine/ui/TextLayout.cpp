@@ -23,11 +23,15 @@ void WrapParagraph(std::string_view paragraph, float maxWidth, float pixelSize, 
     }
     std::size_t start = 0;
     while (start < paragraph.size()) {
-        std::size_t end = start;          // end of the line so far
+        std::size_t end = start;  // end of the line so far
         std::size_t lastSpace = std::string_view::npos;
+        // Summed character by character, so that a long line costs linear time.
+        float width = 0;
         while (end < paragraph.size()) {
             const std::size_t next = end + CharLength(paragraph, end);
-            if (end > start && fonts.MeasureWidth(paragraph.substr(start, next - start), pixelSize) > maxWidth) break;
+            const float charWidth = fonts.MeasureWidth(paragraph.substr(end, next - end), pixelSize);
+            if (end > start && width + charWidth > maxWidth) break;
+            width += charWidth;
             if (paragraph[end] == ' ') lastSpace = end;
             end = next;
         }

@@ -4,7 +4,8 @@
 // breaks after its last space if it has one (the space is dropped), otherwise between
 // two characters, which is how Japanese, written without spaces, wraps. A line holds
 // at least one character, so a box narrower than a character still shows the text.
-// Bytes that are not valid UTF-8 are kept as one character each.
+// Bytes that are not valid UTF-8 are kept as one character each. For wrapping, a
+// line's width is the sum of its characters' widths (kerning is left out).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -17,6 +17,9 @@ std::vector<Node*> VerticalLayoutGroup::LaidOutChildren() const {
 }
 
 float VerticalLayoutGroup::ChildHeight(const Node& child) {
+    // A group inside a group is as high as its own content.
+    if (const auto* nested = child.GetComponent<VerticalLayoutGroup>(); nested && nested->IsLayingOut())
+        return nested->ContentHeight();
     const auto* rt = child.GetComponent<RectTransform>();
     const float h = rt ? rt->m_sizeDelta.y : 0;
     return std::isfinite(h) && h > 0 ? h : 0;

@@ -31,7 +31,8 @@ public:
     bool IsLayingOut() const { return IsActiveAndEnabled(); }
     // The children it lays out, in order.
     std::vector<Node*> LaidOutChildren() const;
-    // A child's height as the group counts it.
+    // A child's height as the group counts it: its m_sizeDelta y, or the content
+    // height of a group on it.
     static float ChildHeight(const Node& child);
 };
 

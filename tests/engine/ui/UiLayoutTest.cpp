@@ -158,6 +158,17 @@ TEST_F(ScrollFixture, LayoutGroupStacksEntriesTopDownAndFitsItsHeight) {
     ExpectRect(RectOf(entries[2]), {217, 525, 80, 100});
 }
 
+TEST_F(ScrollFixture, AGroupInsideTheGroupTakesTheHeightOfItsOwnContent) {
+    Node* section = uitest::Bench::MakeRect(content, "Section", Box{.size = {0, 999}});
+    section->AddComponent<VerticalLayoutGroup>()->m_spacing = 4;
+    Node* row = uitest::Bench::MakeImage(section, "Row", Box{.size = {0, 30}});
+    uitest::Bench::MakeImage(section, "Row2", Box{.size = {0, 30}});
+    EXPECT_FLOAT_EQ(group->ContentHeight(), 290 + 5 + 64);
+    // Below the third entry (bottom 470) and the spacing of 5.
+    ExpectRect(RectOf(section), {210, 401, 300, 64});
+    ExpectRect(RectOf(row), {210, 435, 300, 30});
+}
+
 TEST_F(ScrollFixture, NormalisedPositionRunsFromTopToBottomAndIsClamped) {
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
     scroll->SetVerticalNormalizedPosition(0);
