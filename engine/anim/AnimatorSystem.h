@@ -1,0 +1,25 @@
+#pragma once
+// Advances every animator once a frame (phase 6), in the order they came into being.
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+class Animator;
+
+class AnimatorSystem : public WorldSystem {
+public:
+    // Before the particle systems, so that particles follow animated nodes.
+    int Order() const override { return 100; }
+    void Animate(float deltaTime) override;
+    void ComponentGone(Component& component) override;
+
+    void Add(Animator& animator);
+
+private:
+    std::vector<Ref<Animator>> m_animators;
+};
+
+}  // namespace engine

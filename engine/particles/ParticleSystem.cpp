@@ -1,0 +1,404 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/particles/ParticleSystemManager.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+namespace {
+
+// Below these a system or a particle would divide by zero or spin forever.
+constexpr float MIN_DURATION = 0.001f;
+constexpr float MIN_LIFETIME = 0.001f;
+// A step longer than this many cycles of a looping system simulates the last ones
+// only, so that a hitch cannot cost thousands of loops.
+constexpr int MAX_CYCLES_PER_STEP = 4;
+// Emission in one step is capped here even when m_maxParticles is larger, so a
+// huge rate in a file cannot exhaust memory.
+constexpr int HARD_PARTICLE_CAP = 100000;
+
+Vec2 Rotate(Vec2 v, float degrees) {
+    const float r = degrees * Mathf::Deg2Rad;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+float Draw(const ParticleSystem::Range& range) {
+    if (!(range.max > range.min)) return range.min;
+    return Random::Visual().Range(range.min, range.max);
+}
+
+Color Draw(const ParticleSystem::ColorRange& range) {
+    if (range.min == range.max) return range.min;
+    return Mathf::Lerp(range.min, range.max, Random::Visual().Value());
+}
+
+// Linear between the keys around t (keys in any order); the nearest key outside.
+template <class Key, class Value, class Get, class Mix>
+Value Evaluate(const std::vector<Key>& keys, float t, Value fallback, Get get, Mix mix) {
+    const Key* before = nullptr;
+    const Key* after = nullptr;
+    for (const auto& key : keys) {
+        if (key.time <= t && (!before || key.time >= before->time)) before = &key;
+        if (key.time >= t && (!after || key.time < after->time)) after = &key;
+    }
+    if (!before && !after) return fallback;
+    if (!before) return get(*after);
+    if (!after || after->time <= before->time) return get(*before);
+    return mix(get(*before), get(*after), (t - before->time) / (after->time - before->time));
+}
+
+int MaxParticles(int wanted) { return std::clamp(wanted, 0, HARD_PARTICLE_CAP); }
+
+}  // namespace
+
+void ParticleSystem::OnCreate() {
+    World::Current().System<ParticleSystemManager>().Add(*this);
+    CatchUpActivation();
+}
+
+void ParticleSystem::OnDestroyed() { m_particles.clear(); }
+
+void ParticleSystem::CatchUpActivation() {
+    const bool active = GetNode() && GetNode()->IsActiveInHierarchy() && !IsDestroyed();
+    if (active && !m_wasActive) {
+        m_wasActive = true;
+        m_havePrevious = false;
+        if (m_playOnCreate) PlaySelf();
+    } else if (!active && m_wasActive) {
+        m_wasActive = false;
+        StopSelf(StopBehavior::StopEmittingAndClear);
+    }
+}
+
+std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
+    std::vector<ParticleSystem*> targets;
+    if (withChildren && GetNode()) targets = GetNode()->GetComponentsInChildren<ParticleSystem>(true);
+    if (std::find(targets.begin(), targets.end(), this) == targets.end()) targets.insert(targets.begin(), this);
+    for (ParticleSystem* system : targets) system->CatchUpActivation();
+    return targets;
+}
+
+// ---- controls -----------------------------------------------------------------
+
+void ParticleSystem::Play(bool withChildren) {
+    for (ParticleSystem* system : Targets(withChildren)) system->PlaySelf();
+}
+
+void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
+    for (ParticleSystem* system : Targets(withChildren)) system->StopSelf(behavior);
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    // A stopped system has nothing to hold: its last particles go on dying out.
+    for (ParticleSystem* system : Targets(withChildren))
+        if (system->m_state == State::Playing) system->m_state = State::Paused;
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    for (ParticleSystem* system : Targets(withChildren)) system->m_particles.clear();
+}
+
+void ParticleSystem::PlaySelf() {
+    if (m_state == State::Paused) {
+        m_state = State::Playing;
+        return;
+    }
+    if (m_state == State::Playing) return;
+    RestartCycle();
+    m_state = State::Playing;
+    m_havePrevious = false;
+}
+
+void ParticleSystem::StopSelf(StopBehavior behavior) {
+    m_state = State::Stopped;
+    if (behavior == StopBehavior::StopEmittingAndClear) m_particles.clear();
+}
+
+void ParticleSystem::RestartCycle() {
+    m_time = 0;
+    m_emitDebt = 0;
+    m_sortedBursts = m_bursts;
+    std::stable_sort(m_sortedBursts.begin(), m_sortedBursts.end(),
+                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    m_nextBurst = 0;
+}
+
+void ParticleSystem::SetTime(float seconds) {
+    CatchUpActivation();
+    if (!std::isfinite(seconds)) return;
+    const float time = std::clamp(seconds, 0.0f, std::max(m_duration, MIN_DURATION));
+    RestartCycle();
+    m_time = time;
+    while (m_nextBurst < m_sortedBursts.size() && m_sortedBursts[m_nextBurst].time < time) ++m_nextBurst;
+}
+
+// ---- queries ------------------------------------------------------------------
+
+bool ParticleSystem::IsPlaying() const { return m_state == State::Playing; }
+bool ParticleSystem::IsPaused() const { return m_state == State::Paused; }
+bool ParticleSystem::IsStopped() const { return m_state == State::Stopped; }
+
+bool ParticleSystem::IsEmitting() const {
+    return m_state != State::Stopped && m_emissionEnabled && (m_looping || m_time < std::max(m_duration, MIN_DURATION));
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    if (!m_particles.empty() || IsEmitting()) return true;
+    if (!withChildren || !GetNode()) return false;
+    for (const ParticleSystem* child : GetNode()->GetComponentsInChildren<ParticleSystem>(false))
+        if (child != this && (!child->m_particles.empty() || child->IsEmitting())) return true;
+    return false;
+}
+
+Vec3 ParticleSystem::WorldPosition(const Particle& particle) const {
+    if (m_simulationSpace == SimulationSpace::World || !GetNode()) return particle.position;
+    return GetNode()->TransformPoint(particle.position);
+}
+
+// ---- simulation ---------------------------------------------------------------
+
+Vec3 ParticleSystem::EmitterPosition() const { return GetNode() ? GetNode()->Position() : Vec3{}; }
+
+void ParticleSystem::UpdateLooks(Particle& particle) const {
+    const float t = Mathf::Clamp01(particle.age / particle.lifetime);
+    particle.color = particle.startColor;
+    if (!m_colorOverLifetime.empty())
+        particle.color = particle.startColor *
+                         Evaluate(m_colorOverLifetime, t, Color::White(), [](const ColorKey& k) { return k.color; },
+                                  [](Color a, Color b, float f) { return Mathf::Lerp(a, b, f); });
+    particle.size = particle.startSize;
+    if (!m_sizeOverLifetime.empty())
+        particle.size = particle.startSize *
+                        Evaluate(m_sizeOverLifetime, t, 1.0f, [](const SizeKey& k) { return k.size; },
+                                 [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
+}
+
+void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, float emitterRotation) {
+    if (static_cast<int>(m_particles.size()) >= MaxParticles(m_maxParticles)) return;
+    Particle particle;
+    particle.lifetime = std::max(Draw(m_startLifetime), MIN_LIFETIME);
+    if (age >= particle.lifetime) return;  // born and gone within this step
+
+    // The shape in its own frame, emission axis up.
+    Vec2 offset{};
+    Vec2 direction{0, 1};
+    Random& random = Random::Visual();
+    const float radius = std::max(m_shapeRadius, 0.0f);
+    switch (m_shape) {
+        case Shape::Point: direction = Rotate({0, 1}, random.Range(0.0f, 360.0f)); break;
+        case Shape::Circle: {
+            const float angle = random.Range(0.0f, 360.0f);
+            direction = Rotate({0, 1}, angle);
+            offset = direction * (radius * std::sqrt(random.Value()));
+            break;
+        }
+        case Shape::Cone: {
+            const float spread = Mathf::Clamp(m_shapeAngle, 0.0f, 90.0f);
+            const float u = random.Range(-1.0f, 1.0f);
+            offset = {u * radius, 0};
+            // Wider at the rim: the direction leans with the distance from the axis.
+            const float lean = radius > 0 ? u * spread : random.Range(-spread, spread);
+            direction = Rotate({0, 1}, -lean);
+            break;
+        }
+    }
+    offset = Rotate(offset, m_shapeRotation);
+    direction = Rotate(direction, m_shapeRotation);
+    const float speed = Draw(m_startSpeed);
+
+    if (m_simulationSpace == SimulationSpace::World) {
+        const Vec3 scale = GetNode()->LossyScale();
+        const Vec2 scaled{offset.x * scale.x, offset.y * scale.y};
+        particle.position = emitterPosition + Vec3(Rotate(scaled, emitterRotation));
+        particle.velocity = Vec3(Rotate(direction, emitterRotation) * speed);
+    } else {
+        particle.position = Vec3(offset);
+        particle.velocity = Vec3(direction * speed);
+    }
+    particle.position += particle.velocity * age;
+    particle.age = age;
+    particle.rotation = Draw(m_startRotation);
+    particle.startSize = Draw(m_startSize);
+    particle.startColor = Draw(m_startColor);
+    UpdateLooks(particle);
+    m_particles.push_back(particle);
+}
+
+void ParticleSystem::Simulate(float deltaTime) {
+    if (m_state == State::Paused || !GetNode()) return;
+    if (!std::isfinite(deltaTime) || deltaTime <= 0) return;
+    const float dt = deltaTime;
+
+    for (auto& particle : m_particles) {
+        particle.age += dt;
+        particle.position += particle.velocity * dt;
+    }
+    std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    const Vec3 here = EmitterPosition();
+    const float turn = GetNode()->Rotation();
+    const Vec3 before = m_havePrevious ? m_previousPosition : here;
+    const float turnBefore = m_havePrevious ? m_previousRotation : turn;
+    m_previousPosition = here;
+    m_previousRotation = turn;
+    m_havePrevious = true;
+
+    if (m_state == State::Playing) {
+        const float duration = std::max(m_duration, MIN_DURATION);
+        float remaining = dt;
+        if (m_looping && remaining > duration * MAX_CYCLES_PER_STEP) {
+            // Skip whole cycles nobody could see; keep the phase.
+            const float skipped = remaining - duration * MAX_CYCLES_PER_STEP;
+            m_time = std::fmod(m_time + std::fmod(skipped, duration), duration);
+            remaining = duration * MAX_CYCLES_PER_STEP;
+            m_nextBurst = 0;
+            while (m_nextBurst < m_sortedBursts.size() && m_sortedBursts[m_nextBurst].time < m_time) ++m_nextBurst;
+        }
+        const float stepStart = dt - remaining;  // time into this step where emission starts
+        float elapsed = stepStart;
+        // Where the emitter was at a moment of this step: trails in world space are
+        // laid along the path instead of in clumps at each frame's position.
+        const auto emitAt = [&](float at) {
+            const float f = Mathf::Clamp01(at / dt);
+            EmitOne(dt - at, before + (here - before) * f, turnBefore + Mathf::DeltaAngle(turnBefore, turn) * f);
+        };
+        for (int cycle = 0; remaining > 0 && cycle <= MAX_CYCLES_PER_STEP + 1; ++cycle) {
+            if (!m_looping && m_time >= duration) break;
+            // Reaching the end within float noise counts as reaching it.
+            const bool reachesEnd = remaining >= (duration - m_time) - duration * 1e-5f;
+            const float span = reachesEnd ? std::max(duration - m_time, 0.0f) : remaining;
+            if (m_emissionEnabled) {
+                for (; m_nextBurst < m_sortedBursts.size(); ++m_nextBurst) {
+                    // A burst set past the end fires as the cycle ends.
+                    const float when = std::min(m_sortedBursts[m_nextBurst].time, duration);
+                    const bool cycleEnds = reachesEnd;
+                    if (when > m_time + span || (when == m_time + span && !cycleEnds)) break;
+                    const Burst& burst = m_sortedBursts[m_nextBurst];
+                    const float at = elapsed + std::max(when - m_time, 0.0f);
+                    // Tries are capped too: particles born dead do not fill the system.
+                    const int tries = std::min(burst.count, MaxParticles(m_maxParticles));
+                    for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i) emitAt(at);
+                }
+                if (m_rateOverTime > 0 && std::isfinite(m_rateOverTime)) {
+                    const double owed = static_cast<double>(m_emitDebt) + static_cast<double>(m_rateOverTime) * span;
+                    const int count = static_cast<int>(std::min(std::floor(owed), static_cast<double>(HARD_PARTICLE_CAP)));
+                    m_emitDebt = static_cast<float>(std::min(owed - count, 1.0));
+                    const int tries = std::min(count, MaxParticles(m_maxParticles));
+                    for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i)
+                        emitAt(elapsed + span * (static_cast<float>(count - tries + i) + 1) / static_cast<float>(count));
+                }
+            } else {
+                // Bursts that pass while emission is off are lost, as their time went by.
+                while (m_nextBurst < m_sortedBursts.size() &&
+                       std::min(m_sortedBursts[m_nextBurst].time, duration) <= m_time + span)
+                    ++m_nextBurst;
+            }
+            m_time = reachesEnd ? duration : m_time + span;
+            elapsed += span;
+            remaining = reachesEnd ? std::max(remaining - span, 0.0f) : 0.0f;
+            if (m_time >= duration) {
+                if (!m_looping) {
+                    m_time = duration;
+                    break;
+                }
+                m_time = 0;
+                m_nextBurst = 0;
+            }
+        }
+        if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
+    }
+
+    for (auto& particle : m_particles) UpdateLooks(particle);
+}
+
+// ---- drawing ------------------------------------------------------------------
+
+void ParticleSystem::AppendDrawCommands(DrawList& list, const std::function<Vec2(Vec3)>& worldToScreen) const {
+    if (m_particles.empty() || !GetNode()) return;
+    const bool local = m_simulationSpace == SimulationSpace::Local;
+    const float sizeScale = local ? std::fabs(GetNode()->LossyScale().x) : 1.0f;
+    const float turn = local ? GetNode()->Rotation() : 0.0f;
+    const std::string source = "particles:" + GetNode()->Name();
+    for (const auto& particle : m_particles) {
+        const Vec3 center = WorldPosition(particle);
+        const float half = particle.size * sizeScale / 2;
+        const float rotation = particle.rotation + turn;
+        DrawCommand command;
+        command.kind = DrawCommand::Kind::Quad;
+        command.texture = m_texture.get();
+        const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2 offset = Rotate(corners[i], rotation);
+            command.corners[i] = worldToScreen({center.x + offset.x, center.y + offset.y, center.z});
+        }
+        command.color = particle.color;
+        command.source = source;
+        list.commands.push_back(std::move(command));
+    }
+}
+
+// ---- registration -------------------------------------------------------------
+
+namespace {
+
+const TypeRegistration<ParticleSystem::Range> rangeType(
+    "ParticleSystem.Range", "A value drawn between two bounds", [](TypeBuilder<ParticleSystem::Range>& t) {
+        t.Field("min", &ParticleSystem::Range::min);
+        t.Field("max", &ParticleSystem::Range::max);
+    });
+const TypeRegistration<ParticleSystem::ColorRange> colorRangeType(
+    "ParticleSystem.ColorRange", "A colour drawn between two colours", [](TypeBuilder<ParticleSystem::ColorRange>& t) {
+        t.Field("min", &ParticleSystem::ColorRange::min);
+        t.Field("max", &ParticleSystem::ColorRange::max);
+    });
+const TypeRegistration<ParticleSystem::Burst> burstType(
+    "ParticleSystem.Burst", "Particles emitted at once at a time of the cycle", [](TypeBuilder<ParticleSystem::Burst>& t) {
+        t.Field("time", &ParticleSystem::Burst::time);
+        t.Field("count", &ParticleSystem::Burst::count);
+    });
+const TypeRegistration<ParticleSystem::ColorKey> colorKeyType(
+    "ParticleSystem.ColorKey", "A colour at a point of a particle's life", [](TypeBuilder<ParticleSystem::ColorKey>& t) {
+        t.Field("time", &ParticleSystem::ColorKey::time);
+        t.Field("color", &ParticleSystem::ColorKey::color);
+    });
+const TypeRegistration<ParticleSystem::SizeKey> sizeKeyType(
+    "ParticleSystem.SizeKey", "A size factor at a point of a particle's life", [](TypeBuilder<ParticleSystem::SizeKey>& t) {
+        t.Field("time", &ParticleSystem::SizeKey::time);
+        t.Field("size", &ParticleSystem::SizeKey::size);
+    });
+
+const TypeRegistration<ParticleSystem> particleSystemType(
+    "ParticleSystem", "Emits, moves and fades particles", [](TypeBuilder<ParticleSystem>& t) {
+        t.Base<Component>();
+        t.Field("m_duration", &ParticleSystem::m_duration);
+        t.Field("m_looping", &ParticleSystem::m_looping);
+        t.Field("m_playOnCreate", &ParticleSystem::m_playOnCreate);
+        t.Field("m_startLifetime", &ParticleSystem::m_startLifetime);
+        t.Field("m_startSpeed", &ParticleSystem::m_startSpeed);
+        t.Field("m_startSize", &ParticleSystem::m_startSize);
+        t.Field("m_startRotation", &ParticleSystem::m_startRotation);
+        t.Field("m_startColor", &ParticleSystem::m_startColor);
+        t.Field("m_simulationSpace", &ParticleSystem::m_simulationSpace);
+        t.Field("m_maxParticles", &ParticleSystem::m_maxParticles);
+        t.Field("m_emissionEnabled", &ParticleSystem::m_emissionEnabled);
+        t.Field("m_rateOverTime", &ParticleSystem::m_rateOverTime);
+        t.Field("m_bursts", &ParticleSystem::m_bursts);
+        t.Field("m_shape", &ParticleSystem::m_shape);
+        t.Field("m_shapeRadius", &ParticleSystem::m_shapeRadius);
+        t.Field("m_shapeAngle", &ParticleSystem::m_shapeAngle);
+        t.Field("m_shapeRotation", &ParticleSystem::m_shapeRotation);
+        t.Field("m_colorOverLifetime", &ParticleSystem::m_colorOverLifetime);
+        t.Field("m_sizeOverLifetime", &ParticleSystem::m_sizeOverLifetime);
+        t.Field("m_texture", &ParticleSystem::m_texture);
+        t.Field("m_order", &ParticleSystem::m_order);
+    });
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,157 @@
+#pragma once
+// The particle system component: emits particles over time and in bursts from a
+// point, circle or cone, moves them, ages them, fades their colour and size over
+// their lifetime, and hands them to the renderer as quads.
+//
+// States: stopped, playing, paused. Playing emits (while the emission switch is on
+// and, for a one-shot system, until its duration ends) and moves the particles; a
+// one-shot system stops by itself once its duration is over and its last particle
+// has died. Stopped emits nothing but lets live particles finish. Paused freezes
+// everything. A disabled component stands still like a paused one.
+//
+// Deactivating the node stops and clears the system; activating it again plays it
+// if it plays on creation. Random draws come from the visual stream only.
+//
+// Every control takes `withChildren`: the same call on the systems of the node's
+// descendants too (inactive ones included; IsAlive only counts active ones).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;
+struct DrawList;
+
+class ParticleSystem : public Component {
+public:
+    enum class Shape { Point = 0, Circle = 1, Cone = 2 };
+    enum class SimulationSpace { Local = 0, World = 1 };
+    enum class StopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };
+
+    // A value drawn uniformly between two bounds (equal bounds: a constant).
+    struct Range {
+        float min = 0, max = 0;
+    };
+    struct ColorRange {
+        Color min = Color::White(), max = Color::White();
+    };
+    struct Burst {
+        float time = 0;
+        int count = 10;
+    };
+    // Over-lifetime keys: time is the particle's age over its lifetime, 0..1.
+    struct ColorKey {
+        float time = 0;
+        Color color = Color::White();
+    };
+    struct SizeKey {
+        float time = 0;
+        float size = 1;  // multiplies the start size
+    };
+
+    struct Particle {
+        Vec3 position;  // in the simulation space
+        Vec3 velocity;  // units a second, in the simulation space
+        float rotation = 0;  // degrees
+        float startSize = 1;
+        Color startColor = Color::White();
+        float age = 0;
+        float lifetime = 1;
+        // Current values, after the over-lifetime changes.
+        float size = 1;
+        Color color = Color::White();
+    };
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true, StopBehavior behavior = StopBehavior::StopEmitting);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+
+    bool IsPlaying() const;
+    bool IsPaused() const;
+    bool IsStopped() const;
+    // Playing (or paused) with emission on and its duration not over (or looping).
+    bool IsEmitting() const;
+    // Has live particles or will make more, itself or (withChildren) any system on an
+    // active descendant.
+    bool IsAlive(bool withChildren = true) const;
+
+    // Playback time in the current cycle, 0..m_duration.
+    float Time() const { return m_time; }
+    // Sets it; bursts at or after the new time will fire again.
+    void SetTime(float seconds);
+
+    bool EmissionEnabled() const { return m_emissionEnabled; }
+    void SetEmissionEnabled(bool enabled) { m_emissionEnabled = enabled; }
+
+    int ParticleCount() const { return static_cast<int>(m_particles.size()); }
+    const std::vector<Particle>& Particles() const { return m_particles; }
+    // A particle's position in world space.
+    Vec3 WorldPosition(const Particle& particle) const;
+
+    // Appends one quad per particle, oldest first; `worldToScreen` projects a world
+    // point to screen pixels. Squares of side = size in world units, turned by the
+    // particle's rotation, tinted by its colour, textured with m_texture if set.
+    void AppendDrawCommands(DrawList& list, const std::function<Vec2(Vec3)>& worldToScreen) const;
+
+    // One simulation step (the particle system manager calls it each frame).
+    void Simulate(float deltaTime);
+
+    // Scene fields.
+    float m_duration = 5;
+    bool m_looping = true;
+    bool m_playOnCreate = true;
+    Range m_startLifetime{5, 5};
+    Range m_startSpeed{5, 5};
+    Range m_startSize{1, 1};
+    Range m_startRotation{0, 0};
+    ColorRange m_startColor;
+    SimulationSpace m_simulationSpace = SimulationSpace::Local;
+    int m_maxParticles = 1000;
+    bool m_emissionEnabled = true;
+    float m_rateOverTime = 10;  // particles a second
+    std::vector<Burst> m_bursts;
+    Shape m_shape = Shape::Cone;
+    float m_shapeRadius = 1;
+    float m_shapeAngle = 25;     // cone half-angle, degrees
+    float m_shapeRotation = 0;   // turns the emission axis (the node's up) by degrees
+    std::vector<ColorKey> m_colorOverLifetime;  // empty: unchanged
+    std::vector<SizeKey> m_sizeOverLifetime;    // empty: unchanged
+    std::shared_ptr<Texture> m_texture;
+    int m_order = 0;  // draw order among world sprites
+
+private:
+    enum class State { Stopped, Playing, Paused };
+
+    std::vector<ParticleSystem*> Targets(bool withChildren);
+    void PlaySelf();
+    void StopSelf(StopBehavior behavior);
+    void RestartCycle();
+    // Notices a (re)activation of the node since the last call: plays on creation.
+    void CatchUpActivation();
+    void EmitOne(float age, Vec3 emitterPosition, float emitterRotation);
+    void UpdateLooks(Particle& particle) const;
+    Vec3 EmitterPosition() const;
+
+    friend class ParticleSystemManager;
+
+    State m_state = State::Stopped;
+    float m_time = 0;
+    float m_emitDebt = 0;  // fraction of a particle owed to the rate
+    std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
+    std::vector<Burst> m_sortedBursts;
+    std::vector<Particle> m_particles;
+    bool m_wasActive = false;
+    bool m_havePrevious = false;
+    Vec3 m_previousPosition;
+    float m_previousRotation = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Steps every particle system once a frame (phase 6, after the animators) and lists
+// the ones the renderer should draw.
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+class ParticleSystem;
+
+class ParticleSystemManager : public WorldSystem {
+public:
+    int Order() const override { return 110; }
+    void Animate(float deltaTime) override;
+    void ComponentGone(Component& component) override;
+    void ComponentActivated(Component& component) override;
+
+    void Add(ParticleSystem& system);
+    // Systems on active nodes with live particles, in the order they were made.
+    std::vector<ParticleSystem*> VisibleSystems() const;
+
+private:
+    std::vector<Ref<ParticleSystem>> m_systems;
+};
+
+}  // namespace engine
