@@ -136,3 +136,30 @@ TEST(ControllerNodeName, SceneObjectMustFollowAnotherCharacter) {
                           {"SceneObjectSceneObject", false}, {"sceneobject", false}};
     for (const auto& c : cases) EXPECT_EQ(SceneObjectBase::IsControllerNodeName(c.name), c.matches) << c.name;
 }
+
+#include "engine/ui/Text.h"
+#include "game/frame/SceneObjectProgress.h"
+
+TEST(SceneObjectProgress, ShowsTheHeldLoadAsAHundredPercent) {
+    struct Case {
+        float progress;
+        const char* text;
+    };
+    const Case cases[] = {{0.0f, "LOADING : 0%"},
+                          {0.45f, "LOADING : 50%"},
+                          {0.9f, "LOADING : 100%"},
+                          {0.5f, "LOADING : 55.55556%"},
+                          {0.3f, "LOADING : 33.33334%"}  // single precision, as shown};
+    World world;
+    Node* node = Node::Create("Readout");
+    auto* text = node->AddComponent<Text>();
+    auto* readout = node->AddComponent<SceneObjectProgress>();
+    readout->m_text = text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SceneObjectProgress::ProgressText(c.progress), c.text);
+        readout->SetSceneLoadProgress(c.progress);
+        EXPECT_EQ(text->GetText(), c.text);
+    }
+    readout->m_text = nullptr;
+    readout->SetSceneLoadProgress(0.2f);  // no text element: nothing to show, no crash
+}
