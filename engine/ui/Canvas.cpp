@@ -69,7 +69,7 @@ UILayout::Placement Canvas::RootPlacement() const {
     UILayout::Placement out;
     const Node* node = GetNode();
     if (!node) return out;
-    if (m_renderMode == RenderMode::ScreenSpaceOverlay) {
+    if (!IsWorldSpace()) {
         const ScreenSize screen = Devices::Screen();
         const float scale = ScaleFactor();
         out.size = {std::max(0, screen.width) / scale, std::max(0, screen.height) / scale};
@@ -91,7 +91,7 @@ UILayout::Placement Canvas::RootPlacement() const {
 }
 
 bool Canvas::CanvasToScreen(Vec2 p, Vec2& screen) const {
-    if (m_renderMode == RenderMode::ScreenSpaceOverlay) {
+    if (!IsWorldSpace()) {
         screen = p * ScaleFactor();
         return true;
     }
@@ -102,7 +102,7 @@ bool Canvas::CanvasToScreen(Vec2 p, Vec2& screen) const {
 }
 
 bool Canvas::ScreenToCanvas(Vec2 screen, Vec2& p) const {
-    if (m_renderMode == RenderMode::ScreenSpaceOverlay) {
+    if (!IsWorldSpace()) {
         p = screen / ScaleFactor();
         return true;
     }
@@ -113,13 +113,13 @@ bool Canvas::ScreenToCanvas(Vec2 screen, Vec2& p) const {
 }
 
 float Canvas::PixelsPerUnit() const {
-    if (m_renderMode == RenderMode::ScreenSpaceOverlay) return ScaleFactor();
+    if (!IsWorldSpace()) return ScaleFactor();
     const Camera* camera = Camera::Main();
     return camera ? camera->PixelsPerUnit(Devices::Screen()) : 0;
 }
 
 void Canvas::DrawScreen(DrawList& list) {
-    if (m_renderMode != RenderMode::ScreenSpaceOverlay || !IsRootCanvas()) return;
+    if (IsWorldSpace() || !IsRootCanvas()) return;
     const float scale = ScaleFactor();
     const float height = list.height > 0 ? static_cast<float>(list.height) : static_cast<float>(Devices::Screen().height);
     UIDrawContext context(list, [scale, height](Vec2 p) { return Vec2{p.x * scale, height - p.y * scale}; }, scale,
@@ -130,7 +130,7 @@ void Canvas::DrawScreen(DrawList& list) {
 int Canvas::SortingLayerIndex() const { return SortingLayers::IndexOf(m_sortingLayerName); }
 
 void Canvas::DrawWorld(WorldDrawContext& world) {
-    if (m_renderMode != RenderMode::WorldSpace || !IsRootCanvas() || !GetNode()) return;
+    if (!IsWorldSpace() || !IsRootCanvas() || !GetNode()) return;
     const float z = GetNode()->Position().z;
     UIDrawContext context(world.List(), [&world, z](Vec2 p) { return world.ToScreen(Vec3{p.x, p.y, z}); },
                           world.PixelsPerUnit(), Devices::Fonts());

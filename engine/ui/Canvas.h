@@ -41,6 +41,8 @@ public:
     // Pixels per canvas unit with ConstantPixelSize.
     float m_scaleFactor = 1;
 
+    // World space only for exactly that mode: any other value is a screen overlay.
+    bool IsWorldSpace() const { return m_renderMode == RenderMode::WorldSpace; }
     // Screen pixels per canvas unit of a screen-overlay canvas, for the current screen.
     float ScaleFactor() const;
     // Drawn and hit by the raycast: active and enabled, and not inside another canvas.

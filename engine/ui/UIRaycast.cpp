@@ -15,7 +15,7 @@ std::vector<Canvas*> CanvasesInDrawOrder() {
     if (!World::HasCurrent()) return {};
     for (Canvas* canvas : World::Current().FindObjectsOfType<Canvas>()) {
         if (!canvas->IsShown()) continue;
-        (canvas->m_renderMode == Canvas::RenderMode::WorldSpace ? world : overlay).push_back(canvas);
+        (canvas->IsWorldSpace() ? world : overlay).push_back(canvas);
     }
     std::stable_sort(world.begin(), world.end(), [](const Canvas* a, const Canvas* b) {
         const int la = a->SortingLayerIndex(), lb = b->SortingLayerIndex();
