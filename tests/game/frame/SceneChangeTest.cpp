@@ -149,7 +149,7 @@ TEST(SceneObjectProgress, ShowsTheHeldLoadAsAHundredPercent) {
                           {0.45f, "LOADING : 50%"},
                           {0.9f, "LOADING : 100%"},
                           {0.5f, "LOADING : 55.55556%"},
-                          {0.3f, "LOADING : 33.33334%"}  // single precision, as shown};
+                          {0.3f, "LOADING : 33.33334%"}};  // single precision, as shown
     World world;
     Node* node = Node::Create("Readout");
     auto* text = node->AddComponent<Text>();
