@@ -33,6 +33,11 @@ void DrawCanvas(const Canvas& canvas, UIDrawContext& context) {
             if (button->IsActiveAndEnabled() && !button->IsInteractable())
                 if (const Graphic* target = button->TargetGraphic()) tints.emplace_back(target, button->m_disabledColor);
     for (const auto& e : elements) {
+        // Wholly clipped away (a list entry scrolled out of its viewport): nothing to draw.
+        if (e.clip.width >= 0) {
+            const Rect visible = UILayout::Intersect(e.placement.rect, e.clip);
+            if (visible.width <= 0 || visible.height <= 0) continue;
+        }
         for (Graphic* graphic : e.node->GetComponents<Graphic>()) {
             if (!graphic->IsEnabled()) continue;
             Color color = graphic->m_color;

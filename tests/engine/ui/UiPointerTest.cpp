@@ -147,7 +147,8 @@ TEST_F(ScrollDragFixture, EntriesScrolledOutOfTheViewportAreClippedAndCannotBePr
     scroll->SetVerticalNormalizedPosition(0);  // Entry0 lies at (210, 1080)-(510, 1140) now
     bench.Tap(360, 1100);
     EXPECT_EQ(recorder->clicks, 0);
-    const auto quads = bench.CommandsOf("ui:Entry0");
+    EXPECT_TRUE(bench.CommandsOf("ui:Entry0").empty()) << "wholly outside the viewport: not drawn";
+    const auto quads = bench.CommandsOf("ui:Entry6");  // (720, 780): partly inside
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].clip, (Rect{210, 540, 300, 200})) << "the viewport, in pixels from the top left";
     EXPECT_EQ(bench.CommandsOf("ui:Scroll")[0].clip.width, -1) << "the view itself is not clipped";
