@@ -12,6 +12,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -114,8 +115,10 @@ std::pair<int, int> SvgSize(std::span<const std::uint8_t> bytes, const std::stri
     double scale = std::min({1.0, Texture::MAX_SIZE / w, Texture::MAX_SIZE / h,
                              std::sqrt(static_cast<double>(MAX_PIXELS) / (w * h))});
     if (scale < 1.0) {
-        Log::Warning(name + ": SVG of " + std::to_string(static_cast<long long>(w)) + " x " +
-                     std::to_string(static_cast<long long>(h)) + " is drawn smaller, within the image size limits");
+        // Declared sizes can be beyond any integer type; print them as they are.
+        char declared[64];
+        std::snprintf(declared, sizeof declared, "%.0f x %.0f", w, h);
+        Log::Warning(name + ": SVG of " + declared + " is drawn smaller, within the image size limits");
         w = std::max(1.0, std::floor(w * scale));
         h = std::max(1.0, std::floor(h * scale));
     }
