@@ -168,7 +168,7 @@ int Main(const std::vector<std::string>& args) {
     return parsed.options.headless ? RunHeadless(parsed.options) : RunDesktop(parsed.options);
 }
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     Run run(options);
     if (!run.Prepare()) return EXIT_USAGE;
 
@@ -185,6 +185,7 @@ int RunHeadless(const Options& options) {
         run.FeedInput(frame);
         world.Step(HEADLESS_FRAME_TIME);
         if (!run.TakeScreenshots(frame, video)) return EXIT_FAILED;
+        if (afterFrame) afterFrame(frame);
     }
     return EXIT_OK;
 }

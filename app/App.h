@@ -1,6 +1,8 @@
 #pragma once
 // The program: sets up the platform from the options, wires in the backends and runs
 // the first scene, in a window or headless.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@ int Main(const std::vector<std::string>& args);
 // The scene a run starts in when none is asked for.
 std::string FirstScene();
 
-int RunHeadless(const Options& options);
+// Called after each headless frame is stepped (tests look at the devices then).
+using FrameHook = std::function<void(std::uint64_t frame)>;
+
+int RunHeadless(const Options& options, const FrameHook& afterFrame = {});
 int RunDesktop(const Options& options);
 
 }  // namespace app

@@ -113,6 +113,7 @@ TTF_Font* TtfFont::SizedFont(int pixelSize) {
 
 const Glyph* TtfFont::GetGlyph(char32_t codepoint, int pixelSize) {
     if (!m_isOpen) return nullptr;
+    pixelSize = std::clamp(pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
     const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return it->second.get();
     TTF_Font* font = SizedFont(pixelSize);

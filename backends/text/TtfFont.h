@@ -75,7 +75,7 @@ public:
         }
     }
 
-    // Glyph of a code point at an integer pixel size; null if the font is not open.
+    // Glyph of a code point at a pixel size (clamped to the limits); null if the font is not open.
     const Glyph* GetGlyph(char32_t codepoint, int pixelSize);
     static int PixelSize(float pixelSize);
     // Next code point of a UTF-8 string; malformed bytes read as U+FFFD.

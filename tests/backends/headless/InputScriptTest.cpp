@@ -1,0 +1,121 @@
+// The scripted-input file: what good lines become, drags, frame order, and clear
+// errors (file, line, reason) for malformed lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "backends/headless/InputScript.h"
+#include "support/TempDir.h"
+
+using backends::InputScript;
+using Type = engine::RawTouchEvent::Type;
+
+namespace {
+
+std::optional<InputScript> Parse(const std::string& text, std::string& error) { return InputScript::Parse(text, "touches.txt", error); }
+
+TEST(InputScript, ReadsTouchesWithCommentsAndBlankLines) {
+    std::string error;
+    const auto script = Parse("# a tap and a second finger\n"
+                              "\n"
+                              "3 0 100 200 down   # press\n"
+                              "  4\t0 110.5 -20 move\r\n"
+                              "5 1 7 8 cancel\n"
+                              "6 0 110.5 200 up",
+                              error);
+    ASSERT_TRUE(script) << error;
+    const auto& events = script->Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].frame, 3);
+    EXPECT_EQ(events[0].event.type, Type::Down);
+    EXPECT_FLOAT_EQ(events[0].event.x, 100);
+    EXPECT_FLOAT_EQ(events[0].event.y, 200);
+    EXPECT_EQ(events[1].event.type, Type::Move);
+    EXPECT_FLOAT_EQ(events[1].event.x, 110.5f);
+    EXPECT_FLOAT_EQ(events[1].event.y, -20);
+    EXPECT_EQ(events[2].event.finger, 1);
+    EXPECT_EQ(events[2].event.type, Type::Cancel);
+    EXPECT_EQ(events[3].event.type, Type::Up);
+}
+
+TEST(InputScript, ADragGoesDownMovesEveryFrameAndLiftsAtTheEnd) {
+    std::string error;
+    const auto script = Parse("10 2 0 0 drag 100 -50 4\n", error);
+    ASSERT_TRUE(script) << error;
+    const auto& events = script->Events();
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events.front().frame, 10);
+    EXPECT_EQ(events.front().event.type, Type::Down);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(events[k].frame, 10 + k);
+        EXPECT_EQ(events[k].event.type, Type::Move);
+        EXPECT_EQ(events[k].event.finger, 2);
+        EXPECT_FLOAT_EQ(events[k].event.x, 25.0f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(events[k].event.y, -12.5f * static_cast<float>(k));
+    }
+    EXPECT_EQ(events.back().frame, 14) << "lifted on the frame the drag arrives";
+    EXPECT_EQ(events.back().event.type, Type::Up);
+    EXPECT_FLOAT_EQ(events.back().event.x, 100);
+}
+
+TEST(InputScript, EventsPlayByFrameAndInFileOrderWithinAFrame) {
+    std::string error;
+    const auto script = Parse("9 0 1 1 up\n2 0 1 1 down\n2 1 5 5 down\n5 1 5 6 move\n", error);
+    ASSERT_TRUE(script) << error;
+    const auto atTwo = script->EventsAt(2);
+    ASSERT_EQ(atTwo.size(), 2u);
+    EXPECT_EQ(atTwo[0].finger, 0);
+    EXPECT_EQ(atTwo[1].finger, 1);
+    EXPECT_TRUE(script->EventsAt(3).empty());
+    EXPECT_EQ(script->EventsAt(9).size(), 1u);
+    EXPECT_TRUE(Parse("", error)->Events().empty()) << "an empty file is no touches";
+}
+
+struct BadLine {
+    const char* text;
+    const char* reason;  // part of the message
+};
+
+class InputScriptErrors : public testing::TestWithParam<BadLine> {};
+
+TEST_P(InputScriptErrors, NameTheFileTheLineAndTheReason) {
+    std::string error;
+    const std::string text = std::string("1 0 10 10 down\n# fine so far\n") + GetParam().text + "\n4 0 1 1 up\n";
+    EXPECT_FALSE(Parse(text, error));
+    EXPECT_NE(error.find("touches.txt:3: "), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InputScriptErrors,
+    testing::Values(BadLine{"1 0 10 10", "expected FRAME FINGER X Y ACTION"}, BadLine{"-1 0 10 10 down", "frame '-1'"},
+                    BadLine{"1.5 0 10 10 down", "frame '1.5'"}, BadLine{"99999999999 0 1 1 down", "frame"},
+                    BadLine{"1 32 10 10 down", "finger '32'"}, BadLine{"1 x 10 10 down", "finger 'x'"},
+                    BadLine{"1 0 nan 10 down", "position"}, BadLine{"1 0 10 inf down", "position"},
+                    BadLine{"1 0 10 1e9 down", "position"}, BadLine{"1 0 10 10abc down", "position"},
+                    BadLine{"1 0 10 10 tap", "unknown action 'tap'"}, BadLine{"1 0 10 10 down extra", "unexpected 'extra'"},
+                    BadLine{"1 0 10 10 drag 20 20", "expected FRAME FINGER X Y drag X2 Y2 FRAMES"},
+                    BadLine{"1 0 10 10 drag 20 20 0", "drag length '0'"},
+                    BadLine{"1 0 10 10 drag 20 20 1000000", "drag length"},
+                    BadLine{"99999999 0 10 10 drag 20 20 99999", "drag ends after frame"},
+                    BadLine{"1 0 10 10 drag 20 x 5", "drag end"}));
+
+TEST(InputScript, LoadsAFileAndRefusesMissingOnes) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "touches.txt";
+    std::ofstream(file) << "0 0 1 2 down\n1 0 1 2 up\n";
+    std::string error;
+    const auto script = InputScript::Load(file, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->Events().size(), 2u);
+
+    EXPECT_FALSE(InputScript::Load(dir.Path() / "none.txt", error));
+    EXPECT_NE(error.find("none.txt"), std::string::npos);
+    EXPECT_FALSE(InputScript::Load(dir.Path(), error)) << "a folder is no input file";
+
+    std::ofstream(dir.Path() / "bad.txt") << "0 0 1 2 down\n0 0 1 2 hover\n";
+    EXPECT_FALSE(InputScript::Load(dir.Path() / "bad.txt", error));
+    EXPECT_NE(error.find("bad.txt:2: unknown action 'hover'"), std::string::npos) << error;
+}
+
+}  // namespace

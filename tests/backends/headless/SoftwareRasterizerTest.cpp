@@ -1,0 +1,207 @@
+// The software rasterizer on tiny draw lists: which pixels a quad covers, clipping,
+// texture orientation (row 0 at the bottom), blending, shared edges, bad input, text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "backends/headless/SoftwareRasterizer.h"
+#include "backends/text/TtfFont.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+using backends::Framebuffer;
+using backends::SoftwareRasterizer;
+
+namespace {
+
+constexpr Color32 BLACK{0, 0, 0, 255};
+
+DrawCommand Rect(float x0, float y0, float x1, float y1, Color color = Color::White()) {
+    DrawCommand command;
+    command.corners = {Vec2{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    command.color = color;
+    return command;
+}
+
+// A square of side `side` centred on (cx, cy), turned by `degrees`.
+DrawCommand Turned(float cx, float cy, float side, float degrees, Color color) {
+    DrawCommand command;
+    const float a = degrees * Mathf::Deg2Rad, h = side / 2;
+    const Vec2 local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int i = 0; i < 4; ++i)
+        command.corners[static_cast<std::size_t>(i)] = {cx + local[i].x * std::cos(a) - local[i].y * std::sin(a),
+                                                        cy + local[i].x * std::sin(a) + local[i].y * std::cos(a)};
+    command.color = color;
+    return command;
+}
+
+struct Canvas {
+    Framebuffer frame;
+    DrawList list;
+    SoftwareRasterizer rasterizer;
+
+    explicit Canvas(int w, int h, backends::TtfFont* font = nullptr) : rasterizer(font) {
+        frame.Resize(w, h);
+        list.width = w;
+        list.height = h;
+        list.clearColor = Color::Black();
+    }
+    Canvas& Draw() {
+        rasterizer.Render(list, frame);
+        return *this;
+    }
+    int CountNot(Color32 colour) const {
+        int n = 0;
+        for (const auto& p : frame.pixels) n += p == colour ? 0 : 1;
+        return n;
+    }
+};
+
+TEST(SoftwareRasterizer, CoversThePixelsWhoseCentresAreInside) {
+    Canvas canvas(5, 4);
+    canvas.list.commands.push_back(Rect(0.4f, 0.4f, 2.6f, 1.6f, {1, 0, 0, 1}));
+    canvas.Draw();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool inside = x <= 2 && y <= 1;
+            EXPECT_EQ(canvas.frame.At(x, y), (inside ? Color32{255, 0, 0, 255} : BLACK)) << x << "," << y;
+        }
+}
+
+TEST(SoftwareRasterizer, ClipsToTheClipRectangleAndTheTarget) {
+    Canvas canvas(6, 6);
+    DrawCommand big = Rect(-100, -100, 100, 100);
+    big.clip = {2, 1, 3, 2};  // pixels x 2..4, y 1..2
+    canvas.list.commands.push_back(big);
+    canvas.Draw();
+    EXPECT_EQ(canvas.CountNot(BLACK), 6);
+    EXPECT_EQ(canvas.frame.At(2, 1), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(canvas.frame.At(4, 2), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(canvas.frame.At(5, 2), BLACK);
+
+    DrawCommand none = Rect(0, 0, 6, 6);
+    none.clip = {0, 0, 0, 0};
+    canvas.list.commands = {none};
+    EXPECT_EQ(canvas.Draw().CountNot(BLACK), 0) << "an empty clip rectangle shows nothing";
+}
+
+TEST(SoftwareRasterizer, TextureRowZeroIsTheBottomOfThePicture) {
+    Texture texture(2, 2);
+    texture.SetPixel(0, 0, {255, 0, 0, 255});    // bottom left
+    texture.SetPixel(1, 0, {0, 255, 0, 255});    // bottom right
+    texture.SetPixel(0, 1, {0, 0, 255, 255});    // top left
+    texture.SetPixel(1, 1, {255, 255, 0, 255});  // top right
+    Canvas canvas(4, 4);
+    DrawCommand quad = Rect(0, 0, 4, 4);
+    quad.texture = &texture;
+    canvas.list.commands.push_back(quad);
+    canvas.Draw();
+    EXPECT_EQ(canvas.frame.At(0, 0), (Color32{0, 0, 255, 255})) << "screen top left";
+    EXPECT_EQ(canvas.frame.At(3, 0), (Color32{255, 255, 0, 255}));
+    EXPECT_EQ(canvas.frame.At(0, 3), (Color32{255, 0, 0, 255})) << "screen bottom left";
+    EXPECT_EQ(canvas.frame.At(3, 3), (Color32{0, 255, 0, 255}));
+
+    // A horizontal flip is the engine's swapped texture coordinates.
+    quad.uv = {Vec2{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+    canvas.list.commands = {quad};
+    canvas.Draw();
+    EXPECT_EQ(canvas.frame.At(0, 0), (Color32{255, 255, 0, 255}));
+    EXPECT_EQ(canvas.frame.At(0, 3), (Color32{0, 255, 0, 255}));
+}
+
+TEST(SoftwareRasterizer, TintsAndBlendsWithStraightAlpha) {
+    Texture texture(1, 1);
+    texture.SetPixel(0, 0, {255, 255, 255, 255});
+    Canvas canvas(2, 1);
+    DrawCommand tinted = Rect(0, 0, 1, 1, {1, 0.5f, 0, 1});
+    tinted.texture = &texture;
+    DrawCommand half = Rect(1, 0, 2, 1, {1, 1, 1, 0.5f});
+    canvas.list.commands = {tinted, half};
+    canvas.Draw();
+    EXPECT_EQ(canvas.frame.At(0, 0), (Color32{255, 128, 0, 255}));
+    const Color32 blended = canvas.frame.At(1, 0);
+    EXPECT_NEAR(blended.r, 128, 1);
+    EXPECT_EQ(blended.a, 255);
+
+    canvas.list.commands = {Rect(0, 0, 2, 1, {1, 1, 1, 0})};
+    EXPECT_EQ(canvas.Draw().CountNot(BLACK), 0) << "fully transparent draws nothing";
+}
+
+TEST(SoftwareRasterizer, QuadsSharingAnEdgeBlendEachPixelOnce) {
+    // Two turned squares side by side along a shared slanted edge, both half white:
+    // a pixel hit by both would come out brighter.
+    Canvas canvas(40, 40);
+    const float side = 12, angle = 30;
+    const float dx = side * std::cos(angle * Mathf::Deg2Rad), dy = side * std::sin(angle * Mathf::Deg2Rad);
+    canvas.list.commands = {Turned(14, 16, side, angle, {1, 1, 1, 0.5f}), Turned(14 + dx, 16 + dy, side, angle, {1, 1, 1, 0.5f})};
+    canvas.Draw();
+    int covered = 0;
+    for (const auto& p : canvas.frame.pixels) {
+        ASSERT_TRUE(p == BLACK || std::abs(p.r - 128) <= 1) << int(p.r);
+        covered += p == BLACK ? 0 : 1;
+    }
+    EXPECT_NEAR(covered, 2 * side * side, side) << "both squares are there";
+}
+
+TEST(SoftwareRasterizer, TurnedQuadsCoverTheirArea) {
+    Canvas canvas(30, 30);
+    canvas.list.commands = {Turned(15, 15, 14, 45, {0, 1, 0, 1})};
+    canvas.Draw();
+    EXPECT_EQ(canvas.frame.At(15, 15), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(canvas.frame.At(15, 6), (Color32{0, 255, 0, 255})) << "near the top corner of the diamond";
+    EXPECT_EQ(canvas.frame.At(15, 4), BLACK) << "above it";
+    EXPECT_EQ(canvas.frame.At(9, 9), BLACK) << "outside the diamond's edge";
+    // Pixel centres (i + 0.5, j + 0.5) with |x - 15| + |y - 15| <= 9.9: 2 * (18 + 16 + ... + 2 + 0).
+    EXPECT_EQ(canvas.CountNot(BLACK), 180);
+}
+
+TEST(SoftwareRasterizer, IgnoresBrokenCommands) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Texture empty(0, 0);
+    Canvas canvas(8, 8);
+    DrawCommand withEmptyTexture = Rect(0, 0, 8, 8);
+    withEmptyTexture.texture = &empty;
+    DrawCommand badClip = Rect(0, 0, 8, 8);
+    badClip.clip = {nan, 0, 4, 4};
+    canvas.list.commands = {Rect(nan, 0, 4, 4), Rect(0, 0, inf, 4), Rect(2, 2, 2, 6), Rect(-1e30f, -1e30f, 1e30f, 1e30f),
+                            withEmptyTexture, badClip};
+    EXPECT_EQ(canvas.Draw().CountNot(BLACK), 0);
+}
+
+TEST(SoftwareRasterizer, DrawsJapaneseTextInItsColourInsideItsClip) {
+    backends::TtfFont font;
+    const auto face = backends::TtfFont::FindJapaneseFace();
+    std::string error;
+    if (!face || !font.Open(*face, error)) GTEST_SKIP() << "no Japanese font installed";
+    Canvas canvas(200, 60, &font);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.text = "日本語";
+    text.position = {10, 10};
+    text.fontSize = 32;
+    text.color = {1, 0, 0, 1};
+    canvas.list.commands = {text};
+    canvas.Draw();
+    int inked = 0, outside = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color32 p = canvas.frame.At(x, y);
+            if (p == BLACK) continue;
+            EXPECT_EQ(p.g, 0) << "ink is the text's red";
+            ++inked;
+            const float width = font.MeasureWidth(text.text, 32);
+            outside += (x < 8 || x > 12 + width || y < 4 || y > 48) ? 1 : 0;
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(outside, 0) << "the ink stays in the line's box";
+
+    text.clip = {0, 0, 26, 60};  // roughly the first character only
+    canvas.list.commands = {text};
+    canvas.Draw();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 26; x < 200; ++x) ASSERT_EQ(canvas.frame.At(x, y), BLACK) << x << "," << y;
+    EXPECT_GT(canvas.CountNot(BLACK), 20);
+}
+
+}  // namespace
