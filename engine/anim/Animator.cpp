@@ -57,7 +57,7 @@ Animator::~Animator() = default;
 void Animator::OnCreate() {
     World::Current().System<AnimatorSystem>().Add(*this);
     // Parameters set by components created before this one are kept.
-    if (m_setUpFor != m_controller || m_values.empty()) Setup();
+    if (m_setUpFor != m_controller) Setup();
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
@@ -68,6 +68,10 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::Setup() {
     m_setUpFor = m_controller;
     ++m_generation;
+    // A behaviour may be the caller (a new controller set from its callback): its
+    // instance lives on until the next update.
+    for (auto& list : m_behaviours)
+        for (auto& behaviour : list) m_retired.push_back(std::move(behaviour));
     m_behaviours.clear();
     m_bindings.clear();
     m_values.clear();
@@ -303,6 +307,7 @@ bool Animator::TakeTransition() {
 // ---- the update ---------------------------------------------------------------
 
 void Animator::Advance(float deltaTime) {
+    m_retired.clear();
     if (m_setUpFor != m_controller) Setup();
     if (!m_controller || !CurrentState()) return;
     const auto controller = m_controller;  // kept alive through the callbacks

@@ -134,6 +134,7 @@ private:
     std::uint64_t m_generation = 0;  // bumped at every state change
     int m_playDepth = 0;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> m_behaviours;  // per state
+    std::vector<std::unique_ptr<StateMachineBehaviour>> m_retired;
     std::unordered_map<const AnimationClip*, std::vector<Binding>> m_bindings;
     std::unordered_set<std::string> m_warned;
     Match m_match;

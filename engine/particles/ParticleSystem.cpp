@@ -88,7 +88,12 @@ std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
 // ---- controls -----------------------------------------------------------------
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* system : Targets(withChildren)) system->PlaySelf();
+    // Resuming a paused system resumes its paused children and leaves the ones that
+    // had finished alone, so that a pause and resume restarts nothing.
+    CatchUpActivation();
+    const bool resuming = m_state == State::Paused;
+    for (ParticleSystem* system : Targets(withChildren))
+        if (!resuming || system->m_state == State::Paused) system->PlaySelf();
 }
 
 void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {

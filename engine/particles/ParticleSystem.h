@@ -13,7 +13,8 @@
 // if it plays on creation. Random draws come from the visual stream only.
 //
 // Every control takes `withChildren`: the same call on the systems of the node's
-// descendants too (inactive ones included; IsAlive only counts active ones).
+// descendants too (inactive ones included; IsAlive only counts active ones). Play
+// on a paused system resumes it and its paused children only.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -157,6 +157,25 @@ TEST_F(ParticleTest, ControlsReachChildSystemsAndIsAliveCountsActiveChildren) {
     EXPECT_FALSE(parent->IsAlive(true));
 }
 
+TEST_F(ParticleTest, PauseAndResumeWithChildrenRestartsNothingThatHadFinished) {
+    Node* root = Node::Create("Enemy");
+    auto* smoke = root->AddComponent<ParticleSystem>();  // looping, plays on creation
+    auto* flash = Burst(Node::Create("Flash", root), 3, 0.1f, 0.2f);
+    flash->Play();
+    Run(0.5f);
+    ASSERT_TRUE(flash->IsStopped());
+    smoke->Pause();
+    smoke->Play();
+    EXPECT_TRUE(smoke->IsPlaying());
+    EXPECT_TRUE(flash->IsStopped());
+    world.Step(0.05f);
+    EXPECT_EQ(flash->ParticleCount(), 0);
+    // Playing a stopped system does start its children again.
+    smoke->Stop();
+    smoke->Play();
+    EXPECT_TRUE(flash->IsPlaying());
+}
+
 TEST_F(ParticleTest, PlaysOnCreationAndAgainWhenItsNodeIsActivatedAgain) {
     Node* node = Node::Create("Effect");
     auto* system = node->AddComponent<ParticleSystem>();
