@@ -42,34 +42,63 @@ void Broadphase::Build(std::span<const Aabb> boxes) {
         m_inverseCell = 1;
     }
 
+    // The cells each object covers, and the area the grid objects occupy.
+    m_ranges.resize(boxes.size());
+    std::int64_t entries = 0;
+    std::int32_t gx0 = CELL_LIMIT, gy0 = CELL_LIMIT, gx1 = -CELL_LIMIT, gy1 = -CELL_LIMIT;
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
         if (m_isLarge[i] == LEFT_OUT) continue;
         const Aabb& b = boxes[i];
-        const std::int32_t x0 = CellOf(b.minX), x1 = CellOf(b.maxX);
-        const std::int32_t y0 = CellOf(b.minY), y1 = CellOf(b.maxY);
-        const std::int64_t w = std::int64_t{x1} - x0 + 1, h = std::int64_t{y1} - y0 + 1;
-        if (w * h > LARGE_CELLS) {
+        const CellRange r{CellOf(b.minX), CellOf(b.minY), CellOf(b.maxX), CellOf(b.maxY)};
+        const std::int64_t cells = (std::int64_t{r.x1} - r.x0 + 1) * (std::int64_t{r.y1} - r.y0 + 1);
+        if (cells > LARGE_CELLS) {
             m_isLarge[i] = LARGE;
             m_large.push_back(i);
             continue;
         }
-        for (std::int32_t x = x0; x <= x1; ++x)
-            for (std::int32_t y = y0; y <= y1; ++y) m_entries.push_back({Key(x, y), i});
+        m_ranges[i] = r;
+        entries += cells;
+        gx0 = std::min(gx0, r.x0);
+        gy0 = std::min(gy0, r.y0);
+        gx1 = std::max(gx1, r.x1);
+        gy1 = std::max(gy1, r.y1);
     }
 
-    // Counting sort of the entries by the hash of their cell.
-    const std::size_t bucketCount = std::bit_ceil(std::max<std::size_t>(16, m_entries.size() * 2));
+    // Dense grid or hash: the dense one keeps the counting table small and in order.
+    const std::int64_t columns = entries ? std::int64_t{gx1} - gx0 + 1 : 1;
+    const std::int64_t rows = entries ? std::int64_t{gy1} - gy0 + 1 : 1;
+    const bool dense = columns * rows <= std::max<std::int64_t>(1024, 4 * entries);
+    const std::size_t bucketCount = dense ? static_cast<std::size_t>(columns * rows)
+                                          : std::bit_ceil(std::max<std::size_t>(16, static_cast<std::size_t>(entries)));
     const int shift = 64 - std::countr_zero(bucketCount);
-    const auto bucketOf = [shift](std::uint64_t cell) {
-        return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> shift);
+    const auto bucketOf = [&](std::int32_t x, std::int32_t y, std::uint64_t cell) -> std::uint32_t {
+        if (dense) return static_cast<std::uint32_t>((std::int64_t{y} - gy0) * columns + (std::int64_t{x} - gx0));
+        // A full mix of the cell key (splitmix64's finaliser): a single multiply
+        // leaves neighbouring columns of cells in the same few buckets.
+        cell = (cell ^ (cell >> 30)) * 0xBF58476D1CE4E5B9ull;
+        cell = (cell ^ (cell >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<std::uint32_t>((cell ^ (cell >> 31)) >> shift);
     };
+
     m_bucketStart.assign(bucketCount + 1, 0);
-    for (const Entry& e : m_entries) ++m_bucketStart[bucketOf(e.cell) + 1];
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        if (m_isLarge[i] != IN_GRID) continue;
+        const CellRange& r = m_ranges[i];
+        for (std::int32_t y = r.y0; y <= r.y1; ++y)
+            for (std::int32_t x = r.x0; x <= r.x1; ++x) {
+                const std::uint64_t cell = Key(x, y);
+                const std::uint32_t bucket = bucketOf(x, y, cell);
+                m_entries.push_back({boxes[i], cell, i, bucket});
+                ++m_bucketStart[bucket + 1];
+            }
+    }
+
+    // Counting sort by bucket. Filling from the back walks each bucket's end down to
+    // its start, so afterwards m_bucketStart[b + 1] holds the start of bucket b;
+    // shift it into place.
     for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b + 1] += m_bucketStart[b];
     m_sorted.resize(m_entries.size());
-    // Filling from the back walks each bucket's end down to its start, so afterwards
-    // m_bucketStart[b + 1] holds the start of bucket b; shift it into place.
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) m_sorted[--m_bucketStart[bucketOf(it->cell) + 1]] = *it;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) m_sorted[--m_bucketStart[it->bucket + 1]] = *it;
     for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b] = m_bucketStart[b + 1];
     m_bucketStart[bucketCount] = static_cast<std::uint32_t>(m_sorted.size());
 }

@@ -33,31 +33,33 @@ void Compact(std::vector<T>& list, Keep&& keep) {
 
 enum class Call { Begin, Stay, End };
 
-// Calls the contact step on every live component of the node. Returns false once
-// the contact is no longer worth telling (`stillOn` says no).
+// Calls the contact step on every live component of an active node, while `stillOn`
+// holds.
 template <class StillOn>
-void Tell(const Ref<Node>& nodeRef, Call call, Collider& other, StillOn&& stillOn) {
-    Node* node = nodeRef.Get();
+void Tell(Node* node, Call call, Collider& other, StillOn&& stillOn) {
     if (!node || !node->IsActiveInHierarchy()) return;
-    for (Component* component : node->Components()) {
+    node->ForEachComponent([&](Component& component) {
+        // A callback may end the contact or deactivate the node for the rest.
         if (!stillOn() || !node->IsActiveInHierarchy()) return;
-        if (component->IsDestroyed()) continue;
         switch (call) {
-            case Call::Begin: component->OnContactBegin(other); break;
-            case Call::Stay: component->OnContactStay(other); break;
-            case Call::End: component->OnContactEnd(other); break;
+            case Call::Begin: component.OnContactBegin(other); break;
+            case Call::Stay: component.OnContactStay(other); break;
+            case Call::End: component.OnContactEnd(other); break;
         }
-    }
+    });
 }
 
 }  // namespace
 
-void PhysicsSystem::Add(RigidBody& body) { m_bodies.push_back({&body, &body}); }
+void PhysicsSystem::Add(RigidBody& body) {
+    m_bodies.push_back({&body, &body});
+    ++m_bodyEpoch;
+}
 
 void PhysicsSystem::Add(Collider& collider) {
     if (collider.m_physicsId != 0) return;
     collider.m_physicsId = m_nextId++;
-    m_colliders.push_back({&collider, &collider});
+    m_colliders.push_back({&collider, &collider, nullptr, 0});
 }
 
 void PhysicsSystem::FrameBegin() { m_afterEndOfFrame = false; }
@@ -68,10 +70,15 @@ void PhysicsSystem::EndOfFrame() {
 }
 
 void PhysicsSystem::ComponentGone(Component& component) {
-    auto* collider = dynamic_cast<Collider*>(&component);
-    if (!collider || collider->m_contactCount == 0) return;
-    EndContactsOf(*collider);
-    if (m_afterEndOfFrame && !m_dispatching) FlushPendingEnds();
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        m_collidersGone = true;
+        if (collider->m_contactCount == 0) return;
+        EndContactsOf(*collider);
+        if (m_afterEndOfFrame && !m_dispatching) FlushPendingEnds();
+    } else if (dynamic_cast<RigidBody*>(&component)) {
+        m_bodiesGone = true;
+        ++m_bodyEpoch;
+    }
 }
 
 void PhysicsSystem::EndContactsOf(Collider& collider) {
@@ -109,8 +116,11 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
 }
 
 void PhysicsSystem::MoveBodies(float dt) {
-    Compact(m_bodies, [](const Entry<RigidBody>& e) { return e.ref.Get() != nullptr; });
-    for (const Entry<RigidBody>& entry : m_bodies) {
+    if (m_bodiesGone) {
+        Compact(m_bodies, [](const BodyEntry& e) { return e.ref.Get() != nullptr; });
+        m_bodiesGone = false;
+    }
+    for (const BodyEntry& entry : m_bodies) {
         RigidBody& body = *entry.raw;
         Node* node = body.GetNode();
         const Vec2 v = body.Velocity();
@@ -119,25 +129,41 @@ void PhysicsSystem::MoveBodies(float dt) {
     }
 }
 
+RigidBody* PhysicsSystem::BodyOf(ColliderEntry& entry) const {
+    // A body on the collider's own node stays the nearest one until some body comes
+    // or goes; a body further up may change with the hierarchy, so is looked up.
+    if (entry.bodyEpoch == m_bodyEpoch && entry.body && entry.body->GetNode() == entry.raw->GetNode())
+        return entry.body;
+    entry.body = entry.raw->AttachedBody();
+    entry.bodyEpoch = m_bodyEpoch;
+    return entry.body;
+}
+
 void PhysicsSystem::BuildProxies() {
-    Compact(m_colliders, [](const Entry<Collider>& e) { return e.ref.Get() != nullptr; });
+    if (m_collidersGone) {
+        Compact(m_colliders, [](const ColliderEntry& e) { return e.ref.Get() != nullptr; });
+        m_collidersGone = false;
+    }
     const CollisionMatrix& matrix = CollisionMatrix::Global();
     m_proxies.clear();
+    m_shapes.clear();
+    m_filters.clear();
     m_bounds.clear();
-    for (const Entry<Collider>& entry : m_colliders) {
+    for (ColliderEntry& entry : m_colliders) {
         Collider& collider = *entry.raw;
         Node* node = collider.GetNode();
         if (!collider.IsEnabled() || !node->IsActiveInHierarchy()) continue;
         const int layer = node->Layer();
         const std::uint32_t meets = matrix.Mask(layer);
         if (meets == 0) continue;
-        const RigidBody* body = collider.AttachedBody();
+        const RigidBody* body = BodyOf(entry);
         if (body && !body->IsSimulated()) continue;
         const Shape shape = collider.WorldShape();
         const Aabb bounds = shape.Bounds();
         if (!bounds.IsFinite()) continue;
-        m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr, body, collider.m_physicsId,
-                             std::uint32_t{1} << layer, meets, shape});
+        m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr, collider.m_physicsId});
+        m_shapes.push_back(shape);
+        m_filters.push_back({std::uint32_t{1} << layer, meets, body});
         m_bounds.push_back(bounds);
     }
 }
@@ -145,25 +171,32 @@ void PhysicsSystem::BuildProxies() {
 void PhysicsSystem::FindTouching() {
     m_found.clear();
     m_broadphase.FindPairs(m_bounds, [this](std::uint32_t i, std::uint32_t j) {
-        const Proxy& p = m_proxies[i];
-        const Proxy& q = m_proxies[j];
+        const Filter& p = m_filters[i];
+        const Filter& q = m_filters[j];
         if (!(p.meets & q.layerBit)) return;
         if (p.body == q.body) return;  // the same body, or neither has one
-        if (!Shape::Overlap(p.shape, q.shape)) return;
-        if (p.id < q.id) m_found.push_back({PairKey(p.id, q.id), i, j});
-        else m_found.push_back({PairKey(p.id, q.id), j, i});
+        if (!Shape::Overlap(m_shapes[i], m_shapes[j])) return;
+        const std::uint32_t a = m_proxies[i].id, b = m_proxies[j].id;
+        if (a < b) m_found.push_back({PairKey(a, b), i, j});
+        else m_found.push_back({PairKey(a, b), j, i});
     });
     std::sort(m_found.begin(), m_found.end());
 }
 
-void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) {
+void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) const {
+    Node* bodyNode = proxy.bodyNode != proxy.node ? proxy.bodyNode : nullptr;
+    // Raw pointers cannot tell a reclaimed node from a new one at the same address;
+    // the body epoch can, as a body node only goes with its body.
+    if (side.raw == proxy.collider && side.bodyNodeRaw == bodyNode && side.bodyEpoch == m_bodyEpoch) return;
     if (side.raw != proxy.collider) {
         side.collider = proxy.collider;
         side.raw = proxy.collider;
+        side.nodeRaw = proxy.node;
+        side.node = proxy.node;
     }
-    if (side.node != proxy.node) side.node = proxy.node;
-    Node* bodyNode = proxy.bodyNode != proxy.node ? proxy.bodyNode : nullptr;
-    if (side.bodyNode != bodyNode) side.bodyNode = bodyNode;
+    side.bodyNodeRaw = bodyNode;
+    side.bodyNode = bodyNode;
+    side.bodyEpoch = m_bodyEpoch;
 }
 
 void PhysicsSystem::UpdateContacts() {
@@ -219,15 +252,17 @@ void PhysicsSystem::Dispatch() {
 
 void PhysicsSystem::Deliver(Contact& contact) {
     const Call call = contact.event == Event::Begin ? Call::Begin : Call::Stay;
-    // m_contacts does not move during dispatch; the reference stays good.
-    const auto stillOn = [&contact] { return !contact.dead && contact.a.collider && contact.b.collider; };
+    // Any collider going away (destroyed, disabled, deactivated) marks its contacts
+    // dead before it goes, so while this one is not dead both sides and their nodes
+    // are alive. m_contacts does not move during dispatch; the reference stays good.
+    const auto stillOn = [&contact] { return !contact.dead; };
     for (int s = 0; s < 2; ++s) {
-        if (!stillOn()) return;
+        if (contact.dead) return;
         Side& self = s == 0 ? contact.a : contact.b;
         Collider& other = *(s == 0 ? contact.b.raw : contact.a.raw);
         if (call == Call::Begin) self.began = true;
-        Tell(self.node, call, other, stillOn);
-        Tell(self.bodyNode, call, other, stillOn);
+        Tell(self.nodeRaw, call, other, stillOn);
+        Tell(self.bodyNodeRaw, call, other, stillOn);
     }
 }
 
@@ -238,8 +273,8 @@ void PhysicsSystem::DeliverEnd(const Contact& contact, const Collider* gone, boo
         // The other collider may be gone by now; its memory lasts to the frame's end.
         Collider& other = *(s == 0 ? contact.b.raw : contact.a.raw);
         const auto selfAlive = [&self] { return self.collider.Get() != nullptr; };
-        Tell(self.node, Call::End, other, selfAlive);
-        Tell(self.bodyNode, Call::End, other, selfAlive);
+        Tell(self.node.Get(), Call::End, other, selfAlive);
+        Tell(self.bodyNode.Get(), Call::End, other, selfAlive);
     }
 }
 
@@ -250,6 +285,8 @@ std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
     return out;
 }
 
-std::size_t PhysicsSystem::ContactCount() const { return Contacts().size(); }
+std::size_t PhysicsSystem::ContactCount() const {
+    return static_cast<std::size_t>(std::count_if(m_contacts.begin(), m_contacts.end(), [](const Contact& c) { return !c.dead; }));
+}
 
 }  // namespace engine

@@ -38,9 +38,15 @@ private:
     struct Side {
         Ref<Collider> collider;
         Collider* raw = nullptr;  // to pass a destroyed collider to the survivor
-        Ref<Node> node;           // the collider's node
-        Ref<Node> bodyNode;       // its body's node when that is another node
-        bool began = false;       // this side's receivers have had the begin
+        // The receivers: the collider's node, and its body's node when that is
+        // another node. The raw pointers serve begin and stay (a contact still on
+        // has both alive), the handles serve ends.
+        Node* nodeRaw = nullptr;
+        Node* bodyNodeRaw = nullptr;
+        Ref<Node> node;
+        Ref<Node> bodyNode;
+        std::uint32_t bodyEpoch = 0;  // m_bodyEpoch when the handles were taken
+        bool began = false;           // this side's receivers have had the begin
     };
     struct Contact {
         std::uint64_t key = 0;
@@ -57,21 +63,28 @@ private:
         Collider* collider;
         Node* node;
         Node* bodyNode;  // null when the collider has no body
-        const RigidBody* body;
         std::uint32_t id;
+    };
+    // What the pair filter reads, kept small and apart for the cache.
+    struct Filter {
         std::uint32_t layerBit;
         std::uint32_t meets;  // the layers it may touch
-        Shape shape;
+        const RigidBody* body;
     };
     struct Found {
         std::uint64_t key;
         std::uint32_t a, b;  // proxies, a with the lower id
         bool operator<(const Found& o) const { return key < o.key; }
     };
-    template <class T>
-    struct Entry {
-        Ref<T> ref;
-        T* raw;
+    struct BodyEntry {
+        Ref<RigidBody> ref;
+        RigidBody* raw;
+    };
+    struct ColliderEntry {
+        Ref<Collider> ref;
+        Collider* raw;
+        RigidBody* body = nullptr;  // the body found at bodyEpoch
+        std::uint32_t bodyEpoch = 0;
     };
 
     void MoveBodies(float dt);
@@ -84,13 +97,22 @@ private:
     void DeliverEnd(const Contact& contact, const Collider* gone, bool goneSideReceives);
     void FlushPendingEnds();
     void EndContactsOf(Collider& collider);
-    static void SetSide(Side& side, const Proxy& proxy);
+    void SetSide(Side& side, const Proxy& proxy) const;
+    RigidBody* BodyOf(ColliderEntry& entry) const;
 
     std::uint32_t m_nextId = 1;
-    std::vector<Entry<RigidBody>> m_bodies;
-    std::vector<Entry<Collider>> m_colliders;
+    std::vector<BodyEntry> m_bodies;
+    std::vector<ColliderEntry> m_colliders;
+    // Set when one may have been destroyed: the lists drop the dead at the next step.
+    bool m_bodiesGone = false;
+    bool m_collidersGone = false;
+    // Changes whenever a body comes or goes; cached body lookups older than it are
+    // looked up again.
+    std::uint32_t m_bodyEpoch = 1;
 
     std::vector<Proxy> m_proxies;
+    std::vector<Shape> m_shapes;
+    std::vector<Filter> m_filters;
     std::vector<Aabb> m_bounds;
     std::vector<Found> m_found;
     Broadphase m_broadphase;
@@ -99,7 +121,6 @@ private:
     std::vector<Contact> m_next;
     std::vector<Contact> m_ended;     // ended by this step, to be told
     std::vector<PendingEnd> m_pendingEnds;
-    std::vector<Component*> m_receivers;
 
     bool m_dispatching = false;
     bool m_flushing = false;

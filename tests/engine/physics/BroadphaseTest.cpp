@@ -39,7 +39,8 @@ Aabb Box(float x, float y, float w, float h) { return {x, y, x + w, y + h}; }
 }  // namespace
 
 TEST(Broadphase, FindsExactlyTheOverlappingPairsOfMixedSizes) {
-    // Bullets, a few enemies, a boss wider than many cells, points and far-off strays.
+    // Bullets, a few enemies, a boss wider than many cells, points, and in every other
+    // round a few far-off strays.
     std::mt19937 random(11);
     std::uniform_real_distribution<float> x(-500, 500), y(-800, 800), small(2, 16), medium(40, 120);
     Broadphase broadphase;
@@ -50,8 +51,11 @@ TEST(Broadphase, FindsExactlyTheOverlappingPairsOfMixedSizes) {
         boxes.push_back(Box(-300, -200, 600, 400));               // the boss
         boxes.push_back(Box(-1e6f, -1e6f, 2e6f, 10));              // a strip across everything
         for (int i = 0; i < 20; ++i) boxes.push_back(Box(x(random), y(random), 0, 0));  // points
-        boxes.push_back(Box(3e9f, 3e9f, 5, 5));                    // beyond the cell range
-        boxes.push_back(Box(3e9f, 3e9f, 1, 1));
+        if (round % 2) {  // far strays make the grid a hash instead of a dense array
+            boxes.push_back(Box(3e9f, 3e9f, 5, 5));
+            boxes.push_back(Box(3e9f, 3e9f, 1, 1));
+            boxes.push_back(Box(-2e9f, 1e3f, 20, 20));
+        }
         std::shuffle(boxes.begin(), boxes.end(), random);
         const PairSet expected = BruteForce(boxes);
         ASSERT_EQ(Find(broadphase, boxes), expected) << "round " << round;

@@ -1,0 +1,329 @@
+// One physics step of many moving trigger colliders, ours and Box2D's side by side.
+//
+// The workload looks like a busy screen: mostly small circles (bullets) flying up or
+// down in fans, some turned boxes, a few larger circles, spread over the nine game
+// layers and filtered by the shipped collision matrix. The field grows with the
+// count so that the density (and the pairs per collider) stays the same; all
+// velocities turn round at a period that grows with the field, so the crowd drifts
+// the same share of the field at every count and stays on it.
+//
+// Box2D runs the same scene with sensor fixtures on dynamic bodies, no gravity,
+// filter bits from the same matrix. Two differences are accounted for: Box2D's
+// touching flags after step N describe the positions before that step's move (ours
+// describe the positions after it), and Box2D moves at most 2 length units a step,
+// so its world is ours scaled by 1/20. Box2D gives polygons a skin of
+// b2_polygonRadius; its boxes are made that much smaller, leaving only rounded
+// corners to differ. Before timing, both engines run the same steps and their pair
+// sets are compared; the figures are printed with the timings and the ratio.
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/ProjectSettings.h"
+#include "engine/physics/RigidBody.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float DT = World::FIXED_DELTA_TIME;
+constexpr float BOX2D_SCALE = 1.0f / 20;  // Box2D metres per world unit
+
+// Steps between turns of the velocities for a workload of `count`.
+int FlipPeriod(int count) { return std::max(1, static_cast<int>(std::lround(30 * std::sqrt(count / 2000.0)))); }
+
+struct Item {
+    bool box;
+    Vec2 position;
+    Vec2 velocity;
+    float radius;  // circles
+    Vec2 size;     // boxes
+    float degrees;
+    int layer;
+};
+
+std::vector<Item> MakeWorkload(int count, unsigned seed) {
+    // 2,000 colliders on 1000 x 1500 units; the area grows with the count.
+    const float scale = std::sqrt(static_cast<float>(count) / 2000);
+    const float width = 1000 * scale, height = 1500 * scale;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const auto between = [&](float lo, float hi) { return lo + (hi - lo) * unit(random); };
+    const auto layer = [](const char* name) { return Layers::NameToLayer(name); };
+    const auto fan = [&](float speed, float spread, float direction) {
+        const float a = (direction + between(-spread, spread)) * Mathf::Deg2Rad;
+        return Vec2{std::cos(a) * speed, std::sin(a) * speed};
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < count; ++i) {
+        Item it{};
+        it.position = {between(-width / 2, width / 2), between(-height / 2, height / 2)};
+        const float kind = unit(random);
+        if (kind < 0.40f) {  // the player's bullets: fast, upwards
+            it.layer = layer("Bullet");
+            it.radius = between(4, 8);
+            it.velocity = fan(between(500, 800), 20, 90);
+        } else if (kind < 0.75f) {  // enemy bullets: slower, downwards in wide fans
+            it.layer = layer("BulletEnemy");
+            it.radius = between(4, 10);
+            it.velocity = fan(between(150, 400), 60, -90);
+        } else if (kind < 0.85f) {  // lasers and blocks: turned boxes
+            it.box = true;
+            it.layer = unit(random) < 0.5f ? layer("Bullet") : layer("Enemy");
+            it.size = {between(6, 30), between(6, 40)};
+            it.degrees = between(-180, 180);
+            it.velocity = fan(between(50, 600), 180, 90);
+        } else if (kind < 0.93f) {  // enemies and items
+            it.layer = unit(random) < 0.5f ? layer("Enemy") : layer("Item");
+            it.radius = between(12, 40);
+            it.velocity = fan(between(20, 120), 180, -90);
+        } else {  // everything else, the hidden and the rest
+            const char* names[] = {"Default", "Chara", "Other", "EnemyPlace", "Hide"};
+            it.layer = layer(names[random() % 5]);
+            it.radius = between(5, 25);
+            it.velocity = fan(between(0, 300), 180, 0);
+        }
+        items.push_back(it);
+    }
+    return items;
+}
+
+using PairSet = std::set<std::pair<int, int>>;
+
+// ---- ours -------------------------------------------------------------------
+
+class Ours {
+public:
+    explicit Ours(const std::vector<Item>& items) : m_flipPeriod(FlipPeriod(static_cast<int>(items.size()))) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Item& it = items[i];
+            Node* node = Node::Create("c");
+            node->SetPosition(it.position);
+            node->SetRotation(it.degrees);
+            node->SetLayer(it.layer);
+            auto* body = node->AddComponent<RigidBody>();
+            body->SetVelocity(it.velocity);
+            m_bodies.push_back(body);
+            Collider* collider;
+            if (it.box) {
+                auto* box = node->AddComponent<BoxCollider>();
+                box->SetSize(it.size);
+                collider = box;
+            } else {
+                auto* circle = node->AddComponent<CircleCollider>();
+                circle->SetRadius(it.radius);
+                collider = circle;
+            }
+            m_index[collider] = static_cast<int>(i);
+        }
+    }
+    void Step() {
+        m_physics.PhysicsStep(DT);
+        if (++m_steps % m_flipPeriod == 0) Flip();
+    }
+    void Flip() {
+        for (RigidBody* body : m_bodies) body->SetVelocity(-body->Velocity());
+    }
+    std::size_t Touching() const { return m_physics.ContactCount(); }
+    PairSet Pairs() const {
+        PairSet out;
+        for (const auto& [a, b] : m_physics.Contacts()) out.insert(std::minmax(m_index.at(a), m_index.at(b)));
+        return out;
+    }
+
+private:
+    World m_world;
+    PhysicsSystem& m_physics = m_world.System<PhysicsSystem>();
+    std::vector<RigidBody*> m_bodies;
+    std::map<const Collider*, int> m_index;
+    int m_flipPeriod;
+    int m_steps = 0;
+};
+
+// ---- Box2D ------------------------------------------------------------------
+
+class Box2D {
+public:
+    explicit Box2D(const std::vector<Item>& items)
+        : m_world(b2Vec2(0, 0)), m_flipPeriod(FlipPeriod(static_cast<int>(items.size()))) {
+        m_world.SetAllowSleeping(false);
+        const CollisionMatrix& matrix = CollisionMatrix::Global();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Item& it = items[i];
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(it.position.x * BOX2D_SCALE, it.position.y * BOX2D_SCALE);
+            def.angle = it.degrees * Mathf::Deg2Rad;
+            def.linearVelocity.Set(it.velocity.x * BOX2D_SCALE, it.velocity.y * BOX2D_SCALE);
+            def.fixedRotation = true;
+            b2Body* body = m_world.CreateBody(&def);
+            m_bodies.push_back(body);
+
+            b2FixtureDef fixture;
+            fixture.isSensor = true;
+            fixture.density = 1;
+            fixture.filter.categoryBits = static_cast<std::uint16_t>(1u << it.layer);
+            fixture.filter.maskBits = static_cast<std::uint16_t>(matrix.Mask(it.layer) & 0xffffu);
+            fixture.userData.pointer = i;
+            b2CircleShape circle;
+            b2PolygonShape polygon;
+            if (it.box) {
+                polygon.SetAsBox(it.size.x / 2 * BOX2D_SCALE - b2_polygonRadius,
+                                 it.size.y / 2 * BOX2D_SCALE - b2_polygonRadius);
+                fixture.shape = &polygon;
+            } else {
+                circle.m_radius = it.radius * BOX2D_SCALE;
+                fixture.shape = &circle;
+            }
+            body->CreateFixture(&fixture);
+        }
+    }
+    void Step() {
+        m_world.Step(DT, 8, 3);
+        // Visiting the touching pairs is Box2D's counterpart of our contact dispatch.
+        std::size_t touching = 0;
+        for (b2Contact* c = m_world.GetContactList(); c; c = c->GetNext()) touching += c->IsTouching();
+        m_touching = touching;
+        if (++m_steps % m_flipPeriod == 0) Flip();
+    }
+    void Flip() {
+        for (b2Body* body : m_bodies) body->SetLinearVelocity(-body->GetLinearVelocity());
+    }
+    std::size_t Touching() const { return m_touching; }
+    PairSet Pairs() {
+        PairSet out;
+        for (b2Contact* c = m_world.GetContactList(); c; c = c->GetNext())
+            if (c->IsTouching())
+                out.insert(std::minmax(static_cast<int>(c->GetFixtureA()->GetUserData().pointer),
+                                       static_cast<int>(c->GetFixtureB()->GetUserData().pointer)));
+        return out;
+    }
+
+private:
+    b2World m_world;
+    std::vector<b2Body*> m_bodies;
+    std::size_t m_touching = 0;
+    int m_flipPeriod;
+    int m_steps = 0;
+};
+
+// ---- the benchmarks -----------------------------------------------------------
+
+constexpr unsigned SEED = 17;
+constexpr int WARM_UP = 20;
+
+void LoadSettings() {
+    static const bool loaded = LoadProjectSettings(std::filesystem::path(MUGSHOT_ASSET_DIR) / "ProjectSettings.json");
+    (void)loaded;
+}
+
+template <class Engine>
+void Run(benchmark::State& state) {
+    LoadSettings();
+    const int count = static_cast<int>(state.range(0));
+    Engine engine(MakeWorkload(count, SEED));
+    for (int i = 0; i < WARM_UP; ++i) engine.Step();
+    double touching = 0;
+    for (auto _ : state) {
+        engine.Step();
+        touching += static_cast<double>(engine.Touching());
+    }
+    state.counters["pairs"] = touching / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void OurStep(benchmark::State& state) { Run<Ours>(state); }
+void Box2DStep(benchmark::State& state) { Run<Box2D>(state); }
+
+BENCHMARK(OurStep)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Box2DStep)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// Runs both engines through the same steps and compares what they found: ours after
+// step N against Box2D's after step N + 1.
+void ComparePairs(int count) {
+    const std::vector<Item> items = MakeWorkload(count, SEED);
+    Ours ours(items);
+    Box2D box2d(items);
+    box2d.Step();
+    std::size_t same = 0, onlyOurs = 0, onlyBox2D = 0, withBox = 0;
+    const auto involvesBox = [&](const std::pair<int, int>& pair) {
+        return items[static_cast<std::size_t>(pair.first)].box || items[static_cast<std::size_t>(pair.second)].box;
+    };
+    for (int step = 0; step < 60; ++step) {
+        ours.Step();
+        box2d.Step();
+        const PairSet a = ours.Pairs(), b = box2d.Pairs();
+        for (const auto& pair : a) {
+            if (b.count(pair)) {
+                ++same;
+            } else {
+                ++onlyOurs;
+                withBox += involvesBox(pair);
+            }
+        }
+        for (const auto& pair : b) {
+            if (a.count(pair)) continue;
+            ++onlyBox2D;
+            withBox += involvesBox(pair);
+        }
+    }
+    std::printf("%5d colliders, 60 steps: %zu pairs found by both, %zu only by ours, %zu only by Box2D"
+                " (%zu of the differences at a box)\n",
+                count, same, onlyOurs, onlyBox2D, withBox);
+}
+
+// Collects the timings to print the ratio after the usual report.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        std::printf("\n%10s %14s %14s %8s\n", "colliders", "ours (us)", "Box2D (us)", "ratio");
+        for (const int count : {500, 2000, 8000}) {
+            const auto ours = m_times.find("OurStep/" + std::to_string(count));
+            const auto box2d = m_times.find("Box2DStep/" + std::to_string(count));
+            if (ours == m_times.end() || box2d == m_times.end()) continue;
+            std::printf("%10d %14.1f %14.1f %7.2fx\n", count, ours->second, box2d->second, box2d->second / ours->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    LoadSettings();
+    std::printf("Pair sets, ours against Box2D:\n");
+    for (const int count : {500, 2000, 8000}) ComparePairs(count);
+    std::printf("\n");
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
