@@ -65,6 +65,14 @@ public:
     }
     Component* AttachComponent(std::unique_ptr<Component> component);
     std::vector<Component*> Components() const;
+    // Calls visit(Component&) on each live component in order without copying the
+    // list (hot paths). Components added meanwhile are not visited.
+    template <class F>
+    void ForEachComponent(F&& visit) const {
+        const std::size_t count = m_components.size();
+        for (std::size_t i = 0; i < count && i < m_components.size(); ++i)
+            if (Component* c = m_components[i].get(); IsLive(c)) visit(*c);
+    }
 
     template <class T>
     T* GetComponent() const {
