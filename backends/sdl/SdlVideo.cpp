@@ -204,6 +204,8 @@ void SdlVideo::Draw(const engine::DrawList& list) {
     const SDL_Color clear = ToSdl(list.clearColor);
     SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(m_renderer);
+    // Plain quads blend by the renderer's draw mode (textured ones by their texture's).
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     m_batchTexture = nullptr;
 
     constexpr float LIMIT = 1.0e6f;
