@@ -62,6 +62,29 @@ std::optional<std::string_view> Attribute(std::string_view element, std::string_
     return std::nullopt;
 }
 
+// Whether an element's attribute text is a plain list of name="value" pairs (with an
+// optional closing '/'), so that what is read here is what the rasteriser reads.
+bool WellFormedAttributes(std::string_view text) {
+    auto name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.'; };
+    std::size_t i = 0;
+    auto skip = [&] { while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i; };
+    for (;;) {
+        skip();
+        if (i == text.size() || (text[i] == '/' && i + 1 == text.size())) return true;
+        if (!std::isalpha(static_cast<unsigned char>(text[i])) && text[i] != '_') return false;
+        while (i < text.size() && name(text[i])) ++i;
+        skip();
+        if (i == text.size() || text[i] != '=') return false;
+        ++i;
+        skip();
+        if (i == text.size() || (text[i] != '"' && text[i] != '\'')) return false;
+        const std::size_t close = text.find(text[i], i + 1);
+        if (close == std::string_view::npos) return false;
+        i = close + 1;
+        if (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '/') return false;
+    }
+}
+
 // Parses a number at the front of `text`, advancing past it and any separators after.
 std::optional<float> Number(std::string_view& text) {
     while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) || text.front() == ','))
@@ -88,28 +111,52 @@ std::optional<float> Length(std::string_view text) {
     return std::nullopt;
 }
 
-// The size to draw an SVG at: its declared width and height (or its view box), scaled
-// down to the limits; SVG_DEFAULT_SIZE square when it declares nothing.
-std::pair<int, int> SvgSize(std::span<const std::uint8_t> bytes, const std::string& name) {
+// The size to draw an SVG at: its declared width and height, or its view box for
+// what it leaves out, scaled down to the limits. None (with a log line) for an SVG
+// without a usable size, or with nested <svg> elements (which could change it): the
+// rasteriser behind IMG_LoadSizedSVG_RW leaks its parse of a picture it finds empty,
+// so such files never reach it.
+std::optional<std::pair<int, int>> SvgSize(std::span<const std::uint8_t> bytes, const std::string& name) {
     const std::string_view text = Text(bytes, bytes.size());
     const std::size_t start = text.find("<svg");
+    // The rasteriser reads up to the first NUL; a text file has none.
+    if (text.find('\0') != std::string_view::npos) {
+        Log::Error(name + ": SVG with a NUL byte is not a text file");
+        return std::nullopt;
+    }
+    if (text.find("<svg", start + 1) != std::string_view::npos) {
+        Log::Error(name + ": SVG with nested <svg> elements is not supported");
+        return std::nullopt;
+    }
     const std::size_t end = text.find('>', start);
-    const std::string_view element = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const char after = start + 4 < text.size() ? text[start + 4] : '\0';
+    if (end == std::string_view::npos ||
+        !(after == '>' || after == '/' || std::isspace(static_cast<unsigned char>(after)))) {
+        Log::Error(name + ": damaged SVG (no complete <svg> element)");
+        return std::nullopt;
+    }
+    const std::string_view element = text.substr(start, end - start);
+    if (!WellFormedAttributes(element.substr(4))) {
+        Log::Error(name + ": damaged SVG (bad attributes on <svg>)");
+        return std::nullopt;
+    }
     std::optional<float> width, height;
-    if (auto w = Attribute(element, "width")) width = Length(*w);
-    if (auto h = Attribute(element, "height")) height = Length(*h);
+    const auto widthText = Attribute(element, "width"), heightText = Attribute(element, "height");
+    if (widthText) width = Length(*widthText);
+    if (heightText) height = Length(*heightText);
     std::optional<float> boxWidth, boxHeight;
     if (auto box = Attribute(element, "viewBox")) {
         std::string_view values = *box;
         const auto x = Number(values), y = Number(values), w = Number(values), h = Number(values);
         if (x && y && w && h && *w > 0 && *h > 0) boxWidth = *w, boxHeight = *h;
     }
-    if (width && !height && boxWidth) height = *width * *boxHeight / *boxWidth;
-    if (height && !width && boxWidth) width = *height * *boxWidth / *boxHeight;
-    if (!width || !height) {
-        width = boxWidth.value_or(static_cast<float>(SVG_DEFAULT_SIZE));
-        height = boxHeight.value_or(static_cast<float>(SVG_DEFAULT_SIZE));
+    if ((widthText && !width) || (heightText && !height) || (!(width && height) && !boxWidth)) {
+        Log::Error(name + ": SVG needs a width and height in absolute units (or a view box) above 0");
+        return std::nullopt;
     }
+    // What is left out comes from the view box as it stands, as the rasteriser does.
+    if (!width) width = *boxWidth;
+    if (!height) height = *boxHeight;
     double w = std::max(1.0, std::ceil(static_cast<double>(*width)));
     double h = std::max(1.0, std::ceil(static_cast<double>(*height)));
     double scale = std::min({1.0, Texture::MAX_SIZE / w, Texture::MAX_SIZE / h,
@@ -122,7 +169,7 @@ std::pair<int, int> SvgSize(std::span<const std::uint8_t> bytes, const std::stri
         w = std::max(1.0, std::floor(w * scale));
         h = std::max(1.0, std::floor(h * scale));
     }
-    return {static_cast<int>(w), static_cast<int>(h)};
+    return std::pair{static_cast<int>(w), static_cast<int>(h)};
 }
 
 std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, bool forceAlpha, const std::string& name) {
@@ -183,7 +230,9 @@ std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, const std::
             return nullptr;
         }
     } else {
-        std::tie(svgWidth, svgHeight) = SvgSize(bytes, name);
+        const auto size = SvgSize(bytes, name);
+        if (!size) return nullptr;
+        std::tie(svgWidth, svgHeight) = *size;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) {

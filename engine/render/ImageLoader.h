@@ -5,7 +5,8 @@
 // A sprite file gives a sprite of the whole image, pivot in the centre, 100 texture
 // pixels per world unit. A damaged or missing image is a log line naming the file and
 // a magenta placeholder; images above MAX_PIXELS (or a side above Texture::MAX_SIZE)
-// are refused before their pixels are allocated.
+// are refused before their pixels are allocated; an SVG is drawn at its declared
+// size (width and height, or its view box), scaled down to the limits if need be.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,8 +17,6 @@
 namespace engine::ImageLoader {
 
 inline constexpr std::int64_t MAX_PIXELS = 4096LL * 4096LL;
-// An SVG without a size of its own is drawn this big.
-inline constexpr int SVG_DEFAULT_SIZE = 256;
 
 // The image in the bytes (PNG or SVG, told by their content), row 0 at the bottom:
 // RGBA32 if the image has transparency, else RGB24. Null with a log line naming

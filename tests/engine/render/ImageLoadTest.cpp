@@ -99,6 +99,22 @@ TEST_F(ImageLoad, BadImagesBecomeAMagentaPlaceholderAndALogLine) {
     }
 }
 
+TEST_F(ImageLoad, SvgWithoutAUsableSizeIsRefused) {
+    LogCapture log;
+    for (std::string_view svg : {"<svg></svg>", "<svg width=\"50%\" height=\"10\"/>", "<svg width=\"-3\" viewBox=\"0 0 4 4\"/>",
+                                 "<svg viewBox=\"0 0 0 4\"><rect width=\"1\" height=\"1\"/></svg>",
+                                 "<svg width=\"4\" height=\"4\"><svg width=\"0\"/></svg>"}) {
+        SCOPED_TRACE(svg);
+        EXPECT_FALSE(ImageLoader::Decode(std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()), "odd.svg"));
+    }
+    EXPECT_EQ(log.Count("odd.svg"), 5);
+    const std::string_view boxed = "<svg viewBox=\"0 0 20 10\" width=\"40\"><rect width=\"20\" height=\"10\"/></svg>";
+    auto texture = ImageLoader::Decode(std::span(reinterpret_cast<const std::uint8_t*>(boxed.data()), boxed.size()), "boxed.svg");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 40);
+    EXPECT_EQ(texture->Height(), 10) << "a missing height is the view box's";
+}
+
 TEST_F(ImageLoad, TruncatedAndEmptyBytesAreRefused) {
     const auto good = ReadFixture("Sprites/quad.png");
     LogCapture log;
