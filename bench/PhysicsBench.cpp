@@ -164,6 +164,9 @@ public:
     explicit Box2D(const std::vector<Item>& items)
         : m_world(b2Vec2(0, 0)), m_flipPeriod(FlipPeriod(static_cast<int>(items.size()))) {
         m_world.SetAllowSleeping(false);
+        // Sensors never need time-of-impact sub-steps; leaving them on would only
+        // cost Box2D a pass over its contacts.
+        m_world.SetContinuousPhysics(false);
         const CollisionMatrix& matrix = CollisionMatrix::Global();
         for (std::size_t i = 0; i < items.size(); ++i) {
             const Item& it = items[i];
@@ -293,23 +296,34 @@ void ComparePairs(int count) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the run; otherwise its one result.
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median) m_medians[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration) m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\n%10s %14s %14s %8s\n", "colliders", "ours (us)", "Box2D (us)", "ratio");
+        std::printf("\nOne step, real time:\n%10s %14s %14s %8s\n", "colliders", "ours (us)", "Box2D (us)",
+                    "Box2D/ours");
+        const auto time = [this](const std::string& name) {
+            if (const auto it = m_medians.find(name); it != m_medians.end()) return it->second;
+            const auto it = m_times.find(name);
+            return it != m_times.end() ? it->second : 0.0;
+        };
         for (const int count : {500, 2000, 8000}) {
-            const auto ours = m_times.find("OurStep/" + std::to_string(count));
-            const auto box2d = m_times.find("Box2DStep/" + std::to_string(count));
-            if (ours == m_times.end() || box2d == m_times.end()) continue;
-            std::printf("%10d %14.1f %14.1f %7.2fx\n", count, ours->second, box2d->second, box2d->second / ours->second);
+            const double ours = time("OurStep/" + std::to_string(count));
+            const double box2d = time("Box2DStep/" + std::to_string(count));
+            if (ours <= 0 || box2d <= 0) continue;
+            std::printf("%10d %14.1f %14.1f %7.2fx\n", count, ours, box2d, box2d / ours);
         }
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_medians;
 };
 
 }  // namespace

@@ -10,10 +10,12 @@
 //
 // Contacts begin on the first physics step of an overlap, stay on every later step
 // and end on the first step without it. A collider that is disabled, deactivated or
-// destroyed ends its contacts at once: the other side gets its contact-end (at the
-// next physics step or the end of the frame, whichever comes first), the collider's
-// own side only when the collider was merely disabled. A destroyed collider passed
-// as the other side of a contact-end reads as destroyed but can still be looked at.
+// destroyed ends its contacts at once: the other side gets its contact-end at the
+// next physics step or the end of the frame, whichever comes first (at once when it
+// happens after the frame's end, between frames or in end-of-frame tasks); the
+// collider's own side gets one only when the collider was merely disabled. A
+// destroyed collider passed as the other side of a contact-end reads as destroyed
+// but can still be looked at during that call.
 // Disabled components receive contact steps too; components on inactive nodes do
 // not.
 #include <cstdint>
