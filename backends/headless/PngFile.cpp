@@ -17,6 +17,41 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // Image sizes beyond this are refused when reading (a damaged header must not ask for gigabytes).
 constexpr png_uint_32 MAX_SIDE = 8192;
 
+// libpng reports errors by longjmp: each step that can fail is a function of its own
+// with no local state, so nothing is left half-changed when it jumps back.
+bool WriteImage(png_structp png, png_infop info, std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+bool ReadHeader(png_structp png, png_infop info, std::FILE* file, png_uint_32* width, png_uint_32* height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    return true;
+}
+
+bool ReadRows(png_structp png, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    return true;
+}
+
 }  // namespace
 
 bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color32>& pixels, int width, int height,
@@ -32,24 +67,14 @@ bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color
         error = "cannot write " + path.string() + ": " + std::generic_category().message(errno);
         return false;
     }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    auto* base = reinterpret_cast<png_bytep>(const_cast<engine::Color32*>(pixels.data()));
+    for (int y = 0; y < height; ++y)  // the file's first row is the top
+        rows[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file.get());
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 3);
-        auto* base = reinterpret_cast<png_bytep>(const_cast<engine::Color32*>(pixels.data()));
-        for (int y = 0; y < height; ++y)  // the file's first row is the top
-            rows[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
-        png_write_info(png, info);
-        png_write_image(png, rows.data());
-        png_write_end(png, info);
-    } else {
-        ok = false;
-    }
+    bool ok = png && info &&
+              WriteImage(png, info, file.get(), rows.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     ok = ok && std::fflush(file.get()) == 0 && !std::ferror(file.get());
     ok = std::fclose(file.release()) == 0 && ok;
@@ -72,33 +97,22 @@ bool ReadPng(const std::filesystem::path& path, std::vector<engine::Color32>& pi
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
+    png_uint_32 w = 0, h = 0;
+    bool ok = png && info && ReadHeader(png, info, file.get(), &w, &h);
     std::vector<png_byte> data;
-    std::vector<png_bytep> rows;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file.get());
-        png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
-        png_read_info(png, info);
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-        png_read_update_info(png, info);
-        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (ok) {
         data.resize(static_cast<std::size_t>(w) * h * 4);
-        rows.resize(h);
+        std::vector<png_bytep> rows(h);
         for (png_uint_32 y = 0; y < h; ++y) rows[y] = data.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
-        png_read_image(png, rows.data());
-        width = static_cast<int>(w);
-        height = static_cast<int>(h);
-    } else {
-        ok = false;
+        ok = ReadRows(png, rows.data());
     }
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
     if (!ok) {
         error = path.string() + " is not a readable PNG";
         return false;
     }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     pixels.resize(data.size() / 4);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = {data[i * 4], data[i * 4 + 1], data[i * 4 + 2], data[i * 4 + 3]};

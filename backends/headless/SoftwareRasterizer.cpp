@@ -44,6 +44,9 @@ std::uint32_t ToByte(float channel) {
 }
 
 // Straight-alpha "source over".
+// x / 255 for x in 0..255 * 255, rounded, without a division.
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
 inline void Blend(Color32& dst, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     if (a == 0) return;
     if (a == 255) {
@@ -51,13 +54,13 @@ inline void Blend(Color32& dst, std::uint32_t r, std::uint32_t g, std::uint32_t 
         return;
     }
     const std::uint32_t keep = 255 - a;
-    dst.r = static_cast<unsigned char>((r * a + dst.r * keep + 127) / 255);
-    dst.g = static_cast<unsigned char>((g * a + dst.g * keep + 127) / 255);
-    dst.b = static_cast<unsigned char>((b * a + dst.b * keep + 127) / 255);
-    dst.a = static_cast<unsigned char>(a + (dst.a * keep + 127) / 255);
+    dst.r = static_cast<unsigned char>(Div255(r * a + dst.r * keep));
+    dst.g = static_cast<unsigned char>(Div255(g * a + dst.g * keep));
+    dst.b = static_cast<unsigned char>(Div255(b * a + dst.b * keep));
+    dst.a = static_cast<unsigned char>(a + Div255(dst.a * keep));
 }
 
-inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t tint) { return (texel * tint + 127) / 255; }
+inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t tint) { return Div255(texel * tint); }
 
 }  // namespace
 
@@ -135,13 +138,25 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
         }
         const Vec2 d{static_cast<float>(x0) + 0.5f - c[0].x, yc - c[0].y};
         const float s = (d.x * e2.y - d.y * e2.x) / det, t = (e1.x * d.y - e1.y * d.x) / det;
-        float u = uv0.x + s * du1.x + t * du3.x, v = uv0.y + s * du1.y + t * du3.y;
-        const float fw = static_cast<float>(texW), fh = static_cast<float>(texH);
-        for (int x = x0; x < x1; ++x, u += dudx, v += dvdx) {
-            const int tx = std::clamp(static_cast<int>(std::floor(std::clamp(u, -1.0f, 2.0f) * fw)), 0, texW - 1);
-            const int ty = std::clamp(static_cast<int>(std::floor(std::clamp(v, -1.0f, 2.0f) * fh)), 0, texH - 1);
-            const Color32 texel = texels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(texW) + static_cast<std::size_t>(tx)];
-            Blend(row[x], Modulate(texel.r, tr), Modulate(texel.g, tg), Modulate(texel.b, tb), Modulate(texel.a, ta));
+        // Texel coordinates in 16.16 fixed point, stepped along the span; the clamp to
+        // -1..2 texture widths keeps them in range for any span that starts outside.
+        const float fw = static_cast<float>(texW) * 65536.0f, fh = static_cast<float>(texH) * 65536.0f;
+        const auto fixed = [](float value, float scale) {
+            return static_cast<std::int64_t>(std::clamp(value, -1.0f, 2.0f) * scale);
+        };
+        std::int64_t u = fixed(uv0.x + s * du1.x + t * du3.x, fw), v = fixed(uv0.y + s * du1.y + t * du3.y, fh);
+        const std::int64_t stepU = static_cast<std::int64_t>(std::clamp(dudx, -1.0f, 1.0f) * fw);
+        const std::int64_t stepV = static_cast<std::int64_t>(std::clamp(dvdx, -1.0f, 1.0f) * fh);
+        const std::int64_t lastTexelX = texW - 1, lastTexelY = texH - 1;
+        const bool plainTint = tr == 255 && tg == 255 && tb == 255 && ta == 255;
+        for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
+            const std::int64_t tx = std::clamp<std::int64_t>(u >> 16, 0, lastTexelX), ty = std::clamp<std::int64_t>(v >> 16, 0, lastTexelY);
+            const Color32 texel = texels[ty * texW + tx];
+            if (texel.a == 0) continue;
+            if (plainTint)
+                Blend(row[x], texel.r, texel.g, texel.b, texel.a);
+            else
+                Blend(row[x], Modulate(texel.r, tr), Modulate(texel.g, tg), Modulate(texel.b, tb), Modulate(texel.a, ta));
         }
     }
 }

@@ -1,0 +1,1 @@
+mugshot_link(${target} backend_headless backend_sdl)
