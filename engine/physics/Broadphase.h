@@ -9,7 +9,7 @@
 // needed to drop duplicates. The grid is a dense array over the occupied area when
 // that is not much larger than the number of entries (the usual case: a screenful),
 // otherwise a hash of the cells (objects scattered far apart).
-// Objects that would cover more than LARGE_CELLS cells (a boss among bullets) stay
+// Objects that would cover more than LARGE_CELLS cells (one big object among many small ones) stay
 // out of the grid and are tested against everything; there are few of them. Bounds
 // that are not finite overlap nothing.
 #include <cmath>

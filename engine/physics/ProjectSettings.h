@@ -3,14 +3,14 @@
 // collide. The app loads it once at start.
 //
 //   {
-//     "layers": ["Default", "Bullet", ...],          // index order; the first is "Default"
+//     "layers": ["Default", "Water", ...],           // index order; the first is "Default"
 //     "layerCollisions": [                           // applied in order, later rules win
-//       { "layers": ["Chara", "Bullet"], "collide": false },
-//       { "layers": ["Hide", "*"], "collide": false }  // "*": every layer
+//       { "layers": ["Water", "Default"], "collide": false },
+//       { "layers": ["Ghost", "*"], "collide": false } // "*": every layer
 //     ]
 //   }
 //
-// Pairs no rule names collide. A file that cannot be read or is not valid JSON leaves
+// Pairs no rule names collide. A file that cannot be read or is not valid JSON sets
 // the built-in defaults (the single layer "Default", everything colliding); a bad
 // entry is skipped. Either way a log line names the file and the place.
 #include <filesystem>
