@@ -350,3 +350,38 @@ TEST_F(Contacts, SceneFilesSetBodyAndColliderFields) {
                      "m_radius": "big"}]})"), nullptr, &world.CreateScene("Bad"), "bad.json"),
                  ContentError);
 }
+
+TEST_F(Contacts, CollidersOnANodeFirstActivatedLaterJoinThen) {
+    Node* late = Node::Create("late");
+    late->SetActive(false);
+    late->AddComponent<RigidBody>();
+    late->AddComponent<CircleCollider>();
+    Recorder(late);
+    Make("here", {0, 0}, 1);
+    Step();
+    EXPECT_THAT(Take(), IsEmpty());
+    late->SetActive(true);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("late:begin:here", "here:begin:late"));
+}
+
+TEST_F(Contacts, ComponentsAddedByACallbackWaitForTheNextStep) {
+    // Adding components to the node being told grows its list under the walk.
+    struct Counter : Component {
+        int begins = 0;
+        int stays = 0;
+        void OnContactBegin(Collider&) override { ++begins; }
+        void OnContactStay(Collider&) override { ++stays; }
+    };
+    Node* enemy = Make("enemy", {0, 0}, 1);
+    Make("bullet", {0, 0}, 1);
+    std::vector<Counter*> added;
+    Recorder(enemy)->onBegin = [&](Collider&) {
+        for (int i = 0; i < 40; ++i) added.push_back(enemy->AddComponent<Counter>());
+    };
+    Step();
+    ASSERT_EQ(added.size(), 40u);
+    for (Counter* counter : added) EXPECT_EQ(counter->begins, 0);
+    Step();
+    for (Counter* counter : added) EXPECT_EQ(counter->stays, 1);
+}
