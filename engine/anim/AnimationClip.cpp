@@ -32,8 +32,8 @@ float ReadTime(const Json& value, ReadContext& context) {
 }
 
 void CheckKeys(const Json& object, std::initializer_list<const char*> known, ReadContext& context) {
-    for (const auto& [key, value] : object.items()) {
-        (void)value;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             context.Fail("unknown key \"" + key + "\"");
     }

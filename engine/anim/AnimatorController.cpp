@@ -15,8 +15,8 @@ namespace {
 using Json = nlohmann::json;
 
 void CheckKeys(const Json& object, std::initializer_list<const char*> known, ReadContext& context) {
-    for (const auto& [key, value] : object.items()) {
-        (void)value;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             context.Fail("unknown key \"" + key + "\"");
     }
