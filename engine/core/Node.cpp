@@ -66,7 +66,7 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
         m_activeInHierarchy = now;
         World::Current().NodeActivityChanged(*this, now);
     }
-    for (const auto& child : m_children) child->UpdateActiveInHierarchy(m_activeInHierarchy);
+    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
 }
 
 Node* Node::Root() {

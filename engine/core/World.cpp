@@ -124,11 +124,13 @@ void World::EndCreationBatch() {
 }
 
 void World::NodeActivityChanged(Node& node, bool active) {
-    for (const auto& component : node.m_components) {
+    // By index: a callback may add components to this node while we walk.
+    for (std::size_t i = 0; i < node.m_components.size(); ++i) {
+        Component* component = node.m_components[i].get();
         if (component->IsDestroyed()) continue;
         if (active) {
             if (component->m_created) ForSystems([&](WorldSystem& s) { s.ComponentActivated(*component); });
-            else if (m_creationBatch > 0) m_toCreate.push_back(component.get());
+            else if (m_creationBatch > 0) m_toCreate.push_back(component);
             else RunCreation(*component);
         } else {
             m_tasks->StopAll(*component);
@@ -161,8 +163,9 @@ void World::DestroyComponent(Component& component) {
 
 void World::DestroyNode(Node& node) {
     if (node.IsDestroyed()) return;
-    for (const auto& component : node.m_components) DestroyComponent(*component);
-    for (const auto& child : node.m_children) DestroyNode(*child);
+    // By index: destruction steps may add components or children while we walk.
+    for (std::size_t i = 0; i < node.m_components.size(); ++i) DestroyComponent(*node.m_components[i]);
+    for (std::size_t i = 0; i < node.m_children.size(); ++i) DestroyNode(*node.m_children[i]);
     node.MarkDestroyed();
     node.m_activeInHierarchy = false;
     m_doomed.push_back(&node);
