@@ -7,8 +7,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystemManager.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/Texture.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SortingLayers.h"
 
 namespace engine {
 namespace {
@@ -60,6 +60,7 @@ int MaxParticles(int wanted) { return std::clamp(wanted, 0, HARD_PARTICLE_CAP); 
 
 void ParticleSystem::OnCreate() {
     World::Current().System<ParticleSystemManager>().Add(*this);
+    World::Current().System<RenderSystem>();
     CatchUpActivation();
 }
 
@@ -325,28 +326,33 @@ void ParticleSystem::Simulate(float deltaTime) {
 
 // ---- drawing ------------------------------------------------------------------
 
-void ParticleSystem::AppendDrawCommands(DrawList& list, const std::function<Vec2(Vec3)>& worldToScreen) const {
-    if (m_particles.empty() || !GetNode()) return;
-    const bool local = m_simulationSpace == SimulationSpace::Local;
+std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle) const {
+    const bool local = m_simulationSpace == SimulationSpace::Local && GetNode();
     const float sizeScale = local ? std::fabs(GetNode()->LossyScale().x) : 1.0f;
-    const float turn = local ? GetNode()->Rotation() : 0.0f;
-    const std::string source = "particles:" + GetNode()->Name();
-    for (const auto& particle : m_particles) {
-        const Vec3 center = WorldPosition(particle);
-        const float half = particle.size * sizeScale / 2;
-        const float rotation = particle.rotation + turn;
-        DrawCommand command;
-        command.kind = DrawCommand::Kind::Quad;
-        command.texture = m_texture.get();
-        const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const Vec2 offset = Rotate(corners[i], rotation);
-            command.corners[i] = worldToScreen({center.x + offset.x, center.y + offset.y, center.z});
-        }
-        command.color = particle.color;
-        command.source = source;
-        list.commands.push_back(std::move(command));
+    const float rotation = particle.rotation + (local ? GetNode()->Rotation() : 0.0f);
+    const Vec3 center = WorldPosition(particle);
+    const float half = particle.size * sizeScale / 2;
+    const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+    std::array<Vec3, 4> out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec2 offset = Rotate(corners[i], rotation);
+        out[i] = {center.x + offset.x, center.y + offset.y, center.z};
     }
+    return out;
+}
+
+int ParticleSystem::SortingLayerIndex() const { return SortingLayers::IndexOf(m_sortingLayerName); }
+
+void ParticleSystem::DrawWorld(WorldDrawContext& context) {
+    if (m_particles.empty() || !GetNode()) return;
+    const Texture* texture = m_sprite ? m_sprite->GetTexture().get() : nullptr;
+    std::array<Vec2, 4> uv{Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+    if (m_sprite) {
+        const Rect r = m_sprite->TextureRect();
+        uv = {Vec2{r.x, r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.y}, Vec2{r.x, r.y}};
+    }
+    const std::string source = "particles:" + GetNode()->Name();
+    for (const auto& particle : m_particles) context.AddQuad(texture, WorldCorners(particle), uv, particle.color, source);
 }
 
 // ---- registration -------------------------------------------------------------
@@ -401,8 +407,9 @@ const TypeRegistration<ParticleSystem> particleSystemType(
         t.Field("m_shapeRotation", &ParticleSystem::m_shapeRotation);
         t.Field("m_colorOverLifetime", &ParticleSystem::m_colorOverLifetime);
         t.Field("m_sizeOverLifetime", &ParticleSystem::m_sizeOverLifetime);
-        t.Field("m_texture", &ParticleSystem::m_texture);
-        t.Field("m_order", &ParticleSystem::m_order);
+        t.Field("m_sprite", &ParticleSystem::m_sprite);
+        t.Field("m_sortingLayerName", &ParticleSystem::m_sortingLayerName);
+        t.Field("m_sortingOrder", &ParticleSystem::m_sortingOrder);
     });
 
 }  // namespace

@@ -7,7 +7,7 @@
 // and, for a one-shot system, until its duration ends) and moves the particles; a
 // one-shot system stops by itself once its duration is over and its last particle
 // has died. Stopped emits nothing but lets live particles finish. Paused freezes
-// everything. A disabled component stands still like a paused one.
+// everything. A disabled component stands still and is not drawn.
 //
 // Deactivating the node stops and clears the system; activating it again plays it
 // if it plays on creation. Random draws come from the visual stream only.
@@ -15,19 +15,19 @@
 // Every control takes `withChildren`: the same call on the systems of the node's
 // descendants too (inactive ones included; IsAlive only counts active ones). Play
 // on a paused system resumes it and its paused children only.
-#include <functional>
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/WorldDrawable.h"
 
 namespace engine {
 
-class Texture;
-struct DrawList;
-
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public WorldDrawable {
 public:
     enum class Shape { Point = 0, Circle = 1, Cone = 2 };
     enum class SimulationSpace { Local = 0, World = 1 };
@@ -97,10 +97,15 @@ public:
     // A particle's position in world space.
     Vec3 WorldPosition(const Particle& particle) const;
 
-    // Appends one quad per particle, oldest first; `worldToScreen` projects a world
-    // point to screen pixels. Squares of side = size in world units, turned by the
-    // particle's rotation, tinted by its colour, textured with m_texture if set.
-    void AppendDrawCommands(DrawList& list, const std::function<Vec2(Vec3)>& worldToScreen) const;
+    // A particle's square in world space: corners top-left, top-right, bottom-right,
+    // bottom-left; side = its size, turned by its rotation.
+    std::array<Vec3, 4> WorldCorners(const Particle& particle) const;
+
+    // Drawing: one quad per particle, oldest first, tinted by its colour, showing
+    // m_sprite (or plain colour without one).
+    int SortingLayerIndex() const override;
+    int SortingOrder() const override { return m_sortingOrder; }
+    void DrawWorld(WorldDrawContext& context) override;
 
     // One simulation step (the particle system manager calls it each frame).
     void Simulate(float deltaTime);
@@ -125,8 +130,9 @@ public:
     float m_shapeRotation = 0;   // turns the emission axis (the node's up) by degrees
     std::vector<ColorKey> m_colorOverLifetime;  // empty: unchanged
     std::vector<SizeKey> m_sizeOverLifetime;    // empty: unchanged
-    std::shared_ptr<Texture> m_texture;
-    int m_order = 0;  // draw order among world sprites
+    std::shared_ptr<Sprite> m_sprite;
+    std::string m_sortingLayerName = "Default";  // a name from SortingLayers::Names()
+    int m_sortingOrder = 0;
 
 private:
     enum class State { Stopped, Playing, Paused };

@@ -36,12 +36,4 @@ void ParticleSystemManager::ComponentActivated(Component& component) {
     if (auto* system = dynamic_cast<ParticleSystem*>(&component)) system->CatchUpActivation();
 }
 
-std::vector<ParticleSystem*> ParticleSystemManager::VisibleSystems() const {
-    std::vector<ParticleSystem*> out;
-    for (const auto& ref : m_systems)
-        if (ParticleSystem* system = ref.Get(); system && system->GetNode()->IsActiveInHierarchy() && system->ParticleCount() > 0)
-            out.push_back(system);
-    return out;
-}
-
 }  // namespace engine

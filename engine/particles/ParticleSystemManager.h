@@ -1,6 +1,6 @@
 #pragma once
-// Steps every particle system once a frame (phase 6, after the animators) and lists
-// the ones the renderer should draw.
+// Steps every particle system once a frame (phase 6, after the animators). The render
+// system draws them as world drawables.
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -18,8 +18,6 @@ public:
     void ComponentActivated(Component& component) override;
 
     void Add(ParticleSystem& system);
-    // Systems on active nodes with live particles, in the order they were made.
-    std::vector<ParticleSystem*> VisibleSystems() const;
 
 private:
     std::vector<Ref<ParticleSystem>> m_systems;

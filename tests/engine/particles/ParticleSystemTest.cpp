@@ -5,8 +5,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/particles/ParticleSystemManager.h"
+#include "engine/platform/Devices.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/WorldDrawable.h"
 #include "engine/scene/SceneBuilder.h"
 
 using namespace engine;
@@ -364,9 +367,11 @@ TEST_F(ParticleTest, HostileSettingsNeitherHangNorExhaustMemory) {
     }
 }
 
-TEST_F(ParticleTest, AppendsOneProjectedQuadPerParticle) {
+TEST_F(ParticleTest, RenderSystemDrawsOneQuadPerParticleThroughTheCamera) {
+    Node::Create("Camera")->AddComponent<Camera>();
     Node* node = Node::Create("Quads");
     node->SetPosition({1, 1, 0});
+    node->SetRotation(90);  // turns local-space particles with it
     auto* system = Burst(node, 2, 5, 5);
     system->m_startSpeed = {0, 0};
     system->m_shape = ParticleSystem::Shape::Point;
@@ -374,20 +379,33 @@ TEST_F(ParticleTest, AppendsOneProjectedQuadPerParticle) {
     system->m_startColor = {{0, 1, 0, 0.5f}, {0, 1, 0, 0.5f}};
     system->Play();
     world.Step(0.05f);
-    DrawList list;
-    // 10 pixels a unit, y down, origin at the top left of a 100-pixel-high screen.
-    system->AppendDrawCommands(list, [](Vec3 p) { return Vec2{p.x * 10, 100 - p.y * 10}; });
-    ASSERT_EQ(list.commands.size(), 2u);
-    const DrawCommand& quad = list.commands[0];
-    EXPECT_EQ(quad.kind, DrawCommand::Kind::Quad);
-    EXPECT_EQ(quad.color, (Color{0, 1, 0, 0.5f}));
-    EXPECT_EQ(quad.source, "particles:Quads");
-    EXPECT_NEAR(quad.corners[0].x, 0, 1e-3f);  // top left: (0, 2) in the world
-    EXPECT_NEAR(quad.corners[0].y, 80, 1e-3f);
-    EXPECT_NEAR(quad.corners[2].x, 20, 1e-3f);  // bottom right: (2, 0)
-    EXPECT_NEAR(quad.corners[2].y, 100, 1e-3f);
-    const auto visible = world.System<ParticleSystemManager>().VisibleSystems();
-    EXPECT_EQ(visible, std::vector<ParticleSystem*>{system});
+    ASSERT_EQ(system->ParticleCount(), 2);
+
+    const auto corners = system->WorldCorners(system->Particles()[0]);
+    // Turned a quarter: the top-left corner (-1, +1) lands at (-1, -1) from the centre.
+    EXPECT_NEAR(corners[0].x, 0.0f, 1e-5f);
+    EXPECT_NEAR(corners[0].y, 0.0f, 1e-5f);
+    EXPECT_NEAR(corners[2].x, 2.0f, 1e-5f);
+    EXPECT_NEAR(corners[2].y, 2.0f, 1e-5f);
+
+    const DrawList& frame = world.System<RenderSystem>().LastFrame();
+    std::vector<const DrawCommand*> quads;
+    for (const auto& command : frame.commands)
+        if (command.source == "particles:Quads") quads.push_back(&command);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0]->color, (Color{0, 1, 0, 0.5f}));
+    EXPECT_EQ(quads[0]->texture, nullptr);
+    DrawList scratch;
+    const WorldDrawContext context(scratch, *Camera::Main(), Devices::Screen());
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(quads[0]->corners[i].x, context.ToScreen(corners[i]).x, 1e-3f);
+        EXPECT_NEAR(quads[0]->corners[i].y, context.ToScreen(corners[i]).y, 1e-3f);
+    }
+
+    system->SetEnabled(false);  // a disabled system is not drawn
+    world.Step(0.05f);
+    for (const auto& command : world.System<RenderSystem>().LastFrame().commands)
+        EXPECT_NE(command.source, "particles:Quads");
 }
 
 TEST_F(ParticleTest, SceneFilesSetEveryKindOfField) {
