@@ -7,7 +7,8 @@
 // and, for a one-shot system, until its duration ends) and moves the particles; a
 // one-shot system stops by itself once its duration is over and its last particle
 // has died. Stopped emits nothing but lets live particles finish. Paused freezes
-// everything. A disabled component stands still and is not drawn.
+// everything; only a playing system can be paused (a stopped one's last particles
+// go on dying out). A disabled component stands still and is not drawn.
 //
 // Deactivating the node stops and clears the system; activating it again plays it
 // if it plays on creation. Random draws come from the visual stream only.
