@@ -280,6 +280,10 @@ Node* BuildTree(const Json& description, Node* parent, Scene* scene, const std::
     std::string name = "Node";
     if (description.is_object() && description.contains("name") && description["name"].is_string())
         name = description["name"].get<std::string>();
+    if (!parent && !scene) {
+        World& world = World::Current();
+        scene = world.ActiveScene() ? world.ActiveScene() : &world.CreateScene("Untitled");
+    }
     BatchGuard batch;
     return Builder::BuildTemplateTree(nodeTemplate, parent, scene, name, 0);
 }

@@ -137,3 +137,10 @@ TEST_F(SceneFileTest, UnknownScenesAndBrokenFilesFailTheLoadNotTheGame) {
     EXPECT_EQ(SceneManager::LoadScene("../Scenes/Base"), nullptr);
     EXPECT_FALSE(SceneManager::SceneExists("../core/Scenes/Base"));
 }
+
+TEST(SceneBuilder, ATreeWithoutParentOrSceneBecomesARootOfTheActiveScene) {
+    World world;
+    Node* node = SceneBuilder::BuildTree(nlohmann::json::parse(R"({"name": "lonely"})"), nullptr, nullptr, "inline");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetScene(), world.ActiveScene());
+}
