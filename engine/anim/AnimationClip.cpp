@@ -213,20 +213,9 @@ namespace {
 
 const bool registered = [] {
     Resources::RegisterLoader<AnimationClip>({{".anim.json"},
-        [](const std::filesystem::path& file, std::span<const std::uint8_t> bytes) -> std::shared_ptr<Asset> {
-            Json document;
-            std::string error;
-            if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
-                Log::Error(file.string() + ": not valid JSON: " + error);
-                return nullptr;
-            }
-            try {
-                return AnimationClip::Parse(document, file.string());
-            } catch (const ContentError& e) {
-                Log::Error(std::string("animation clip refused: ") + e.what());
-                return nullptr;
-            }
-        },
+        JsonFileLoader("animation clip", [](const Json& document, const std::string& file) -> std::shared_ptr<Asset> {
+            return AnimationClip::Parse(document, file);
+        }),
         {}});
     return true;
 }();

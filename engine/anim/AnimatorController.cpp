@@ -317,20 +317,9 @@ namespace {
 
 const bool registered = [] {
     Resources::RegisterLoader<AnimatorController>({{".controller.json"},
-        [](const std::filesystem::path& file, std::span<const std::uint8_t> bytes) -> std::shared_ptr<Asset> {
-            Json document;
-            std::string error;
-            if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
-                Log::Error(file.string() + ": not valid JSON: " + error);
-                return nullptr;
-            }
-            try {
-                return AnimatorController::Parse(document, file.string());
-            } catch (const ContentError& e) {
-                Log::Error(std::string("animator controller refused: ") + e.what());
-                return nullptr;
-            }
-        },
+        JsonFileLoader("animator controller", [](const Json& document, const std::string& file) -> std::shared_ptr<Asset> {
+            return AnimatorController::Parse(document, file);
+        }),
         {}});
     return true;
 }();

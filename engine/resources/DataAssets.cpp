@@ -1,5 +1,6 @@
 #include "engine/resources/DataAssets.h"
 
+#include "engine/core/ContentError.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -15,18 +16,33 @@ bool ParseJsonWithComments(const std::uint8_t* data, std::size_t size, nlohmann:
     }
 }
 
+AssetLoadFunction JsonFileLoader(std::string what,
+                                 std::function<std::shared_ptr<Asset>(const nlohmann::json&, const std::string& file)> parse) {
+    return [what = std::move(what), parse = std::move(parse)](const std::filesystem::path& file,
+                                                              std::span<const std::uint8_t> bytes) -> std::shared_ptr<Asset> {
+        nlohmann::json document;
+        std::string error;
+        if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
+            Log::Error(file.string() + ": not valid JSON: " + error);
+            return nullptr;
+        }
+        try {
+            return parse(document, file.string());
+        } catch (const ContentError& e) {
+            Log::Error(what + " refused: " + e.what());
+            return nullptr;
+        }
+    };
+}
+
 namespace {
 
 const bool registered = [] {
-    Resources::RegisterLoader<JsonAsset>({{".json"}, [](const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    Resources::RegisterLoader<JsonAsset>({{".json"}, JsonFileLoader("JSON data", [](const nlohmann::json& document, const std::string&) {
         auto asset = std::make_shared<JsonAsset>();
-        std::string error;
-        if (!ParseJsonWithComments(bytes.data(), bytes.size(), asset->document, error)) {
-            Log::Error(file.string() + ": not valid JSON: " + error);
-            return std::shared_ptr<Asset>();
-        }
+        asset->document = document;
         return std::shared_ptr<Asset>(asset);
-    }, {}});
+    }), {}});
     Resources::RegisterLoader<RawAsset>({{".bytes", ".bin", ".txt", ".dat"},
         [](const std::filesystem::path&, std::span<const std::uint8_t> bytes) {
             auto asset = std::make_shared<RawAsset>();

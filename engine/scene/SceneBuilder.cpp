@@ -319,22 +319,13 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotatio
 // Node templates load from JSON files in the asset folder.
 namespace {
 const bool registered = [] {
-    Resources::RegisterLoader<NodeTemplate>({{".json"}, [](const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-        std::string error;
-        Json document;
-        if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
-            Log::Error(file.string() + ": not valid JSON: " + error);
-            return std::shared_ptr<Asset>();
-        }
-        if (!document.is_object()) {
-            Log::Error(file.string() + ": a template is one node object");
-            return std::shared_ptr<Asset>();
-        }
+    Resources::RegisterLoader<NodeTemplate>({{".json"}, JsonFileLoader("node template", [](const Json& document, const std::string& file) {
+        if (!document.is_object()) throw ContentError(file + ": a template is one node object");
         auto nodeTemplate = std::make_shared<NodeTemplate>();
-        nodeTemplate->description = std::move(document);
-        nodeTemplate->file = file.string();
+        nodeTemplate->description = document;
+        nodeTemplate->file = file;
         return std::shared_ptr<Asset>(nodeTemplate);
-    }, {}});
+    }), {}});
     return true;
 }();
 }  // namespace
