@@ -11,6 +11,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "support/TempDir.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 
@@ -165,9 +166,7 @@ TEST(ClipFile, LengthKeysAndEventsAreTidiedUp) {
 
 TEST(AnimationAssets, DamagedFilesLoadAsNothingWithALogLineNamingTheFile) {
     testsupport::TempDir dir;
-    const auto previous = Platform::AssetDir();
-    Platform::SetAssetDir(dir.Path());
-    Resources::ClearCache();
+    testsupport::AssetDirScope assets(dir.Path());
     std::ofstream(dir.Path() / "Broken.controller.json") << "{ \"states\": [ ";
     std::ofstream(dir.Path() / "Wrong.controller.json") << "{ \"states\": [ { \"name\": 1 } ] }";
     std::ofstream(dir.Path() / "Broken.anim.json") << "not json";
@@ -185,6 +184,4 @@ TEST(AnimationAssets, DamagedFilesLoadAsNothingWithALogLineNamingTheFile) {
     const auto fine = Resources::Load<AnimationClip>("Fine");
     ASSERT_TRUE(fine);
     EXPECT_FLOAT_EQ(fine->Length(), 2.0f);
-    Resources::ClearCache();
-    Platform::SetAssetDir(previous);
 }

@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneBuilder.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 
@@ -89,7 +90,7 @@ const StateMachineBehaviourRegistration<MatchBehaviour> matchType(
 // A world whose assets are the fixture files, and an enemy-like node tree:
 // Enemy (Animator, Receiver, Switch) / Body / Face (Tinted).
 struct AnimatorTest : testing::Test {
-    std::filesystem::path previousAssets = Platform::AssetDir();
+    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("anim")};
     World world;
     Node* enemy = nullptr;
     Node* body = nullptr;
@@ -98,8 +99,6 @@ struct AnimatorTest : testing::Test {
     Receiver* receiver = nullptr;
 
     void SetUp() override {
-        Platform::SetAssetDir(MUGSHOT_FIXTURE_DIR "/anim");
-        Resources::ClearCache();
         enemy = Node::Create("Enemy");
         body = Node::Create("Body", enemy);
         face = Node::Create("Face", body);
@@ -108,11 +107,6 @@ struct AnimatorTest : testing::Test {
         enemy->AddComponent<Switch>();
         animator = enemy->AddComponent<Animator>();
     }
-    void TearDown() override {
-        Resources::ClearCache();
-        Platform::SetAssetDir(previousAssets);
-    }
-
     void Use(const std::string& controller) {
         auto asset = Resources::Load<AnimatorController>(controller);
         ASSERT_TRUE(asset) << controller;

@@ -7,6 +7,7 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 
@@ -128,9 +129,7 @@ TEST(AudioClip, DataLongerThanTheFileIsCutToWhatIsThere) {
 }
 
 TEST(AudioClip, FolderLoadsEveryClipByNameAndADamagedOneIsSilent) {
-    const auto saved = Platform::AssetDir();
-    Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "render");
-    Resources::ClearCache();
+    testsupport::AssetDirScope assets(testsupport::AssetDirScope::Fixture("render"));
     LogCapture log;
     const auto clips = Resources::LoadAll<AudioClip>("Sound/SE");
     std::vector<std::string> names;
@@ -142,6 +141,4 @@ TEST(AudioClip, FolderLoadsEveryClipByNameAndADamagedOneIsSilent) {
     EXPECT_FLOAT_EQ(clips[1]->Length(), 0.5f);
     EXPECT_EQ(clips[2]->Channels(), 2);
     EXPECT_EQ(Resources::LoadAll<AudioClip>("Sound/BGM").size(), 1u);
-    Resources::ClearCache();
-    Platform::SetAssetDir(saved);
 }

@@ -5,21 +5,14 @@
 #include "engine/platform/Platform.h"
 #include "engine/resources/DataAssets.h"
 #include "engine/resources/Resources.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 
 namespace {
 struct ResourcesTest : testing::Test {
     World world;
-    std::filesystem::path saved = Platform::AssetDir();
-    void SetUp() override {
-        Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "core");
-        Resources::ClearCache();
-    }
-    void TearDown() override {
-        Platform::SetAssetDir(saved);
-        Resources::ClearCache();
-    }
+    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("core")};
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/scene/NodeTemplate.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneManager.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 
@@ -46,15 +47,7 @@ const TypeRegistration<Probe> probeType("Probe", "test component", [](TypeBuilde
 
 struct SceneFileTest : testing::Test {
     World world;
-    std::filesystem::path saved = Platform::AssetDir();
-    void SetUp() override {
-        Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "core");
-        Resources::ClearCache();
-    }
-    void TearDown() override {
-        Platform::SetAssetDir(saved);
-        Resources::ClearCache();
-    }
+    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("core")};
 };
 
 }  // namespace

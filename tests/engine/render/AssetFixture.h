@@ -7,24 +7,17 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/resources/Resources.h"
+#include "support/AssetDirScope.h"
 
 namespace rendertest {
 
 class AssetFixture : public testing::Test {
 protected:
-    void SetUp() override {
-        engine::Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "render");
-        engine::Resources::ClearCache();
-        engine::SortingLayers::SetNames({});
-    }
-    void TearDown() override {
-        engine::Platform::SetAssetDir(m_saved);
-        engine::Resources::ClearCache();
-        engine::SortingLayers::SetNames({});
-    }
+    void SetUp() override { engine::SortingLayers::SetNames({}); }
+    void TearDown() override { engine::SortingLayers::SetNames({}); }
 
 private:
-    std::filesystem::path m_saved = engine::Platform::AssetDir();
+    testsupport::AssetDirScope m_assets{testsupport::AssetDirScope::Fixture("render")};
 };
 
 }  // namespace rendertest

@@ -12,6 +12,7 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 
@@ -31,17 +32,9 @@ const TypeRegistration<UiSceneController> controllerType("UiSceneController", "t
 
 struct UiSceneTest : testing::Test {
     uitest::Bench bench;
-    std::filesystem::path saved = Platform::AssetDir();
-    void SetUp() override {
-        Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "ui");
-        Resources::ClearCache();
-        SortingLayers::SetNames({"Default", "Canvas", "Front"});
-    }
-    void TearDown() override {
-        SortingLayers::SetNames({});
-        Platform::SetAssetDir(saved);
-        Resources::ClearCache();
-    }
+    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("ui")};
+    void SetUp() override { SortingLayers::SetNames({"Default", "Canvas", "Front"}); }
+    void TearDown() override { SortingLayers::SetNames({}); }
     // The draw list's sources with repeats folded.
     std::vector<std::string> Sources() {
         std::vector<std::string> out;

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/frame/GlobalScript.h"
 #include "game/frame/SceneObjectBase.h"
+#include "support/AssetDirScope.h"
 
 using namespace engine;
 using namespace game;
@@ -42,9 +43,7 @@ const TypeRegistration<RecordingController> controllerType("RecordingController"
 
 struct SceneChangeTest : testing::Test {
     World world;
-    std::filesystem::path savedAssets = Platform::AssetDir();
-    void SetUp() override { Platform::SetAssetDir(std::filesystem::path(MUGSHOT_FIXTURE_DIR) / "frame"); }
-    void TearDown() override { Platform::SetAssetDir(savedAssets); }
+    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("frame")};
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
     }
