@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/anim/AnimationClip.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/StateMachineBehaviour.h"
@@ -24,11 +25,6 @@
 
 namespace {
 
-// Malformed inputs log a line each; keep the fuzzer's output quiet.
-class NullSink final : public engine::LogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 // What clips animate and events call, and what can turn on the animator under it.
 class Target : public engine::Component {
@@ -117,8 +113,7 @@ void Play(const std::shared_ptr<engine::AnimatorController>& controller) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static NullSink sink;
-    engine::Log::SetSink(&sink);
+    fuzzsupport::SilenceLog();
     engine::Platform::SetAssetDir(AssetFolder());
     engine::Resources::ClearCache();
 

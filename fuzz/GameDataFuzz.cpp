@@ -10,21 +10,12 @@
 #include <unistd.h>
 
 #include "engine/platform/AtomicFile.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "engine/platform/Platform.h"
 #include "game/records/GameData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static const bool configured = [] {
-        static const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("mugshot-fuzz-gamedata-" + std::to_string(::getpid()));
-        engine::Platform::Configure(engine::Paths::UnderDataDir(dir), false);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        });
-        return true;
-    }();
-    (void)configured;
+    fuzzsupport::ScratchDataDir("gamedata");
     const auto path = engine::Platform::GetPaths().cache / game::GameData::FILE_NAME;
     if (!engine::WriteFileAtomically(path, std::span<const std::uint8_t>(bytes, size)).ok) return 0;
 

@@ -10,19 +10,11 @@
 #include <span>
 
 #include "engine/platform/Log.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "engine/render/ImageLoader.h"
 
-namespace {
-class QuietSink final : public engine::LogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static QuietSink sink;
-    static const bool quiet = (engine::Log::SetSink(&sink), true);
-    (void)quiet;
+    fuzzsupport::SilenceLog();
     auto texture = engine::ImageLoader::Decode(std::span<const std::uint8_t>(bytes, size), "fuzz");
     if (texture) {
         const std::int64_t pixels = static_cast<std::int64_t>(texture->Width()) * texture->Height();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/platform/AtomicFile.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "engine/platform/Platform.h"
 #include "game/photo/PhotoData.h"
 
@@ -26,17 +27,7 @@ void Check(const game::PhotoTextureData& slot) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static const bool configured = [] {
-        static const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("mugshot-fuzz-photodata-" + std::to_string(::getpid()));
-        engine::Platform::Configure(engine::Paths::UnderDataDir(dir), false);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        });
-        return true;
-    }();
-    (void)configured;
+    fuzzsupport::ScratchDataDir("photodata");
     const std::filesystem::path cache = engine::Platform::GetPaths().cache;
     const std::span<const std::uint8_t> file(bytes, size);
     if (!engine::WriteFileAtomically(cache / game::PhotoData::NOMAL_FILE_NAME, file).ok) return 0;

@@ -4,21 +4,14 @@
 #include <cstdint>
 
 #include "engine/core/ContentError.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/DataAssets.h"
 #include "engine/scene/SceneBuilder.h"
 
-namespace {
-class QuietSink final : public engine::LogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QuietSink quiet;
-    engine::Log::SetSink(&quiet);
+    fuzzsupport::SilenceLog();
     nlohmann::json document;
     std::string error;
     if (!engine::ParseJsonWithComments(data, size, document, error)) return 0;

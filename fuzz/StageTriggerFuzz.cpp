@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/platform/Log.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "game/stage/StageManager.h"
 #include "game/stage/StageTriggerInfo.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 using TRIGGER_TYPE = game::StageManager::StageTrigger::TRIGGER_TYPE;
 
-// Malformed inputs log a line each; keep the fuzzer's output quiet.
-class NullSink final : public engine::LogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 void FillStore(game::StageManager& manager) {
     manager.SetStageTrigger({"a", TRIGGER_TYPE::INTEGGER, "1"});
@@ -32,8 +28,7 @@ void FillStore(game::StageManager& manager) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static NullSink sink;
-    engine::Log::SetSink(&sink);
+    fuzzsupport::SilenceLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     game::StageManager manager;

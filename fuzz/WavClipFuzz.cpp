@@ -6,19 +6,11 @@
 #include <span>
 
 #include "engine/audio/AudioClip.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "engine/platform/Log.h"
 
-namespace {
-class QuietSink final : public engine::LogSink {
-public:
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static QuietSink sink;
-    static const bool quiet = (engine::Log::SetSink(&sink), true);
-    (void)quiet;
+    fuzzsupport::SilenceLog();
     auto clip = engine::AudioClip::FromWav(std::span<const std::uint8_t>(bytes, size), "fuzz");
     if (clip && (clip->DataOffset() + clip->DataSize() > clip->WavBytes().size() || clip->Length() < 0 ||
                  clip->Channels() < 1))
