@@ -1,1 +1,5 @@
-mugshot_link(${target} backend_headless backend_sdl)
+mugshot_link(${target} backend_headless)
+if(TARGET backend_sdl)
+  mugshot_link(${target} backend_sdl)
+  target_compile_definitions(${target} PRIVATE MUGSHOT_HAS_SDL=1)
+endif()

@@ -3,15 +3,12 @@
 // cost for the same list where a display is available (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <memory>
 
 #include "backends/headless/Framebuffer.h"
 #include "backends/headless/HeadlessVideo.h"
 #include "backends/headless/SoftwareRasterizer.h"
-#include "backends/sdl/SdlVideo.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/Devices.h"
@@ -20,6 +17,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+
+#if MUGSHOT_HAS_SDL
+#include <SDL.h>
+
+#include "backends/sdl/SdlVideo.h"
+#endif
 
 using namespace engine;
 
@@ -88,6 +91,7 @@ void SoftwareRasterize(benchmark::State& state) {
 }
 BENCHMARK(SoftwareRasterize)->Unit(benchmark::kMillisecond);
 
+#if MUGSHOT_HAS_SDL
 // The desktop renderer drawing the same list into its frame, flushed to the GPU.
 void SdlDraw(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -124,6 +128,7 @@ void SdlDraw(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(SdlDraw)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

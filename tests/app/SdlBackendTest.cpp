@@ -1,6 +1,7 @@
 // The desktop backend without a display: SDL's offscreen video driver and dummy
 // sound driver. Drawing matches the software rasterizer; window positions become
 // bottom-left screen pixels; focus loss reaches the game; voices overlap.
+#if MUGSHOT_HAS_SDL
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -252,3 +253,5 @@ TEST(SdlAudioTest, VoicesOverlapAndStopByThemselves) {
 }
 
 }  // namespace
+
+#endif  // MUGSHOT_HAS_SDL

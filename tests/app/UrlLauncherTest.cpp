@@ -1,5 +1,6 @@
 // Opening a URL starts xdg-open without a shell, the URL as its one argument. Tested
 // with a fake xdg-open first on PATH that writes down the arguments it was given.
+#if MUGSHOT_HAS_SDL
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,3 +88,5 @@ TEST_F(UrlLauncherTest, RefusesTextsThatWouldReadAsOptions) {
 }
 
 }  // namespace
+
+#endif  // MUGSHOT_HAS_SDL
