@@ -212,6 +212,8 @@ void SdlVideo::Draw(const engine::DrawList& list) {
     for (const auto& command : list.commands) {
         const engine::Rect& clip = command.clip;
         if (clip.width >= 0 && (!(clip.width > 0) || !(clip.height > 0))) continue;
+        if (clip.width >= 0 && !(std::abs(clip.x) < LIMIT && std::abs(clip.y) < LIMIT && clip.width < LIMIT && clip.height < LIMIT))
+            continue;
         std::array<engine::Vec2, 4> corners = command.corners;
         std::array<engine::Vec2, 4> uv = command.uv;
         SDL_Texture* texture = nullptr;

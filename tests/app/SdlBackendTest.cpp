@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "backends/headless/Framebuffer.h"
 #include "backends/headless/SoftwareRasterizer.h"
@@ -136,6 +137,38 @@ TEST_F(SdlVideoTest, DrawsWhatTheSoftwareRasterizerDraws) {
                 << x << "," << y << ": " << int(at(pixels, x, y).r) << " " << int(at(pixels, x, y).g) << " " << int(at(pixels, x, y).b)
                 << " vs " << int(at(expected, x, y).r) << " " << int(at(expected, x, y).g) << " " << int(at(expected, x, y).b);
         }
+}
+
+TEST_F(SdlVideoTest, IgnoresBrokenCommands) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Texture empty(0, 0);
+    DrawList list;
+    list.clearColor = Color::Black();
+    DrawCommand quad;
+    quad.corners = {Vec2{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+    auto broken = std::vector<DrawCommand>(5, quad);
+    broken[0].corners[1].x = nan;
+    broken[1].corners[2].y = inf;
+    broken[2].clip = {nan, 0, 10, 10};
+    broken[3].clip = {0, 0, 1e30f, 10};
+    broken[4].texture = &empty;
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.text = "\xFF\xFE broken \xE6";
+    text.position = {nan, 0};
+    text.fontSize = 1e9f;
+    broken.push_back(text);
+    list.commands = broken;
+    std::vector<Color32> pixels;
+    int w = 0, h = 0;
+    {
+        [[maybe_unused]] LibraryAllocations ignored;
+        m_video->Present(list);
+        ASSERT_TRUE(m_video->ReadPixels(pixels, w, h));
+    }
+    for (int y = h - 40; y < h; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y * w + x)], (Color32{0, 0, 0, 255})) << x << "," << y;
 }
 
 TEST_F(SdlVideoTest, MouseIsFingerZeroAndTouchesAreFingersFromOne) {
