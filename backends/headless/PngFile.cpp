@@ -17,6 +17,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // Image sizes beyond this are refused when reading (a damaged header must not ask for gigabytes).
 constexpr png_uint_32 MAX_SIDE = 8192;
 
+// libpng would print its messages; the caller reports the failure with the file's name.
+void Quiet(png_structp, png_const_charp) {}
+[[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 // libpng reports errors by longjmp: each step that can fail is a function of its own
 // with no local state, so nothing is left half-changed when it jumps back.
 bool WriteImage(png_structp png, png_infop info, std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 height) {
@@ -71,7 +75,7 @@ bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color
     auto* base = reinterpret_cast<png_bytep>(const_cast<engine::Color32*>(pixels.data()));
     for (int y = 0; y < height; ++y)  // the file's first row is the top
         rows[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info &&
               WriteImage(png, info, file.get(), rows.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
@@ -95,7 +99,7 @@ bool ReadPng(const std::filesystem::path& path, std::vector<engine::Color32>& pi
         error = "cannot open " + path.string();
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_uint_32 w = 0, h = 0;
     bool ok = png && info && ReadHeader(png, info, file.get(), &w, &h);
