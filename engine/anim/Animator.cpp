@@ -79,8 +79,8 @@ void Animator::Setup() {
     if (!m_controller) return;
     for (const auto& state : m_controller->States()) {
         auto& made = m_behaviours.emplace_back();
-        for (const auto& spec : state.behaviours)
-            if (auto behaviour = AnimatorController::MakeBehaviour(spec, m_controller->File()))
+        for (const auto& entry : state.behaviours)
+            if (auto behaviour = AnimatorController::MakeBehaviour(entry, m_controller->File()))
                 made.push_back(std::move(behaviour));
     }
     Rewind();

@@ -187,18 +187,18 @@ int AnimatorController::FindState(const std::string& name) const {
     return -1;
 }
 
-std::unique_ptr<StateMachineBehaviour> AnimatorController::MakeBehaviour(const Behaviour& spec, const std::string& file) {
-    auto made = StateMachineBehaviour::Create(spec.type);
+std::unique_ptr<StateMachineBehaviour> AnimatorController::MakeBehaviour(const Behaviour& entry, const std::string& file) {
+    auto made = StateMachineBehaviour::Create(entry.type);
     if (!made.behaviour) {
-        Log::Warning(file + ": " + spec.place + ": no state behaviour type \"" + spec.type + "\"; skipped");
+        Log::Warning(file + ": " + entry.place + ": no state behaviour type \"" + entry.type + "\"; skipped");
         return nullptr;
     }
-    const TypeInfo* info = TypeRegistry::Get().Find(spec.type);
-    if (info && !spec.fields.empty()) {
+    const TypeInfo* info = TypeRegistry::Get().Find(entry.type);
+    if (info && !entry.fields.empty()) {
         ReadContext context(file);
-        ReadContext::Scope scope(context, spec.place);
+        ReadContext::Scope scope(context, entry.place);
         try {
-            TypeRegistry::Get().ReadRecord(*info, made.fields, spec.fields, context);
+            TypeRegistry::Get().ReadRecord(*info, made.fields, entry.fields, context);
         } catch (const ContentError& e) {
             Log::Warning(std::string(e.what()) + "; behaviour skipped");
             return nullptr;
@@ -276,12 +276,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
                 if (!behaviours->is_array()) context.Fail("expected a list of behaviours");
                 for (std::size_t b = 0; b < behaviours->size(); ++b) {
                     ReadContext::Scope bi(context, "[" + std::to_string(b) + "]");
-                    const Json& spec = (*behaviours)[b];
-                    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+                    const Json& entry = (*behaviours)[b];
+                    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
                         context.Fail("a behaviour is an object with a \"type\" name");
                     Behaviour behaviour;
-                    behaviour.type = spec["type"].get<std::string>();
-                    behaviour.fields = spec;
+                    behaviour.type = entry["type"].get<std::string>();
+                    behaviour.fields = entry;
                     behaviour.fields.erase("type");
                     behaviour.place = context.Location();
                     // Made once here so that a bad field shows when the file is read.
