@@ -276,12 +276,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
                 if (!behaviours->is_array()) context.Fail("expected a list of behaviours");
                 for (std::size_t b = 0; b < behaviours->size(); ++b) {
                     ReadContext::Scope bi(context, "[" + std::to_string(b) + "]");
-                    const Json& item = (*behaviours)[b];
-                    if (!item.is_object() || !item.contains("type") || !item["type"].is_string())
+                    const Json& behaviourEntry = (*behaviours)[b];
+                    if (!behaviourEntry.is_object() || !behaviourEntry.contains("type") || !behaviourEntry["type"].is_string())
                         context.Fail("a behaviour is an object with a \"type\" name");
                     Behaviour behaviour;
-                    behaviour.type = item["type"].get<std::string>();
-                    behaviour.fields = item;
+                    behaviour.type = behaviourEntry["type"].get<std::string>();
+                    behaviour.fields = behaviourEntry;
                     behaviour.fields.erase("type");
                     behaviour.place = context.Location();
                     // Made once here so that a bad field shows when the file is read.
