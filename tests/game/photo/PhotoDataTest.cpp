@@ -77,12 +77,12 @@ TEST_F(PhotoDataTest, FirstStartHandsOutTheShippedFaces) {
     EXPECT_EQ(data->getTexture(PhotoData::DAMAGE), m_defaultDamage);
 }
 
-// The shipped faces come from the resource loader once it reads images; square, with
-// a transparent background outside the face.
+// The shipped faces come from the resource loader: square, with a transparent
+// background outside the face.
 TEST_F(PhotoDataTest, TheShippedFacesLoadFromTheAssets) {
     for (const char* path : {"Sprites/defaultNomal", "Sprites/defaultDamage"}) {
         SCOPED_TRACE(path);
-        if (engine::Resources::Locate(typeid(engine::Texture), path).empty()) GTEST_SKIP() << "no image loader yet";
+        ASSERT_FALSE(engine::Resources::Locate(typeid(engine::Texture), path).empty());
         PhotoData data;
         data.Init();
         const auto texture = std::string(path) == "Sprites/defaultNomal" ? data.getTexture(PhotoData::NOMAL)
