@@ -18,6 +18,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
 
@@ -112,8 +113,10 @@ public:
     }
 
     bool LoadFirstScene() {
-        // Every frame is presented, even of a scene that draws nothing yet.
+        // Every frame is presented, even of a scene that draws nothing yet, and raw
+        // touches are taken every frame, even by a scene that reads none.
         engine::World::Current().System<engine::RenderSystem>();
+        engine::World::Current().System<engine::InputSystem>();
         if (!engine::SceneManager::LoadScene(m_scene)) {
             Fail("scene '" + m_scene + "' could not be loaded (the log above says why)");
             return false;
