@@ -36,7 +36,7 @@ namespace {
 
 constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
 // A stall (a debugger, a dragged window) counts as this much time at most.
-constexpr float MAX_FRAME_TIME = 0.1f;
+[[maybe_unused]] constexpr float MAX_FRAME_TIME = 0.1f;
 
 void Fail(const std::string& message) { std::cerr << "mugshot: " << message << "\n"; }
 
