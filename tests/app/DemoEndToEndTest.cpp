@@ -103,8 +103,8 @@ TEST_F(DemoRun, ScreenshotShowsEveryDemoElement) {
     EXPECT_TRUE(Near(shot.At(200, 1060), 51, 102, 242));
     EXPECT_GT(shot.Count(190, 1055, 530, 1145, white), 400) << "the label's ink";
 
-    // The particle burst around (210, 610), once the engine draws particles.
-    if (particleCommands == 0) GTEST_SKIP() << "the engine does not draw particle systems yet";
+    // The particle burst around (210, 610).
+    EXPECT_GT(particleCommands, 0) << "the burst's particles are in the frame's draw list";
     EXPECT_GT(shot.Count(0, 360, 460, 860, [](Color32 c) { return c.r > 200 && c.g > 90 && c.g < 220 && c.b < 90; }), 100)
         << "orange particles";
 }
