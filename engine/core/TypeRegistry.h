@@ -292,6 +292,32 @@ private:
     TypeInfo& m_info;
 };
 
+namespace detail {
+template <class T>
+concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+}  // namespace detail
+
+// Registers T under `name`. Its fields and methods come from its static
+// `Describe(TypeBuilder<T>&)`, when it has one. Each module lists its types in one
+// registration function (for example `game::RegisterStageTypes()`).
+template <class T>
+void RegisterType(std::string name, std::string description = {}) {
+    TypeInfo info;
+    info.name = std::move(name);
+    info.description = std::move(description);
+    info.type = typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+    }
+    TypeBuilder<T> builder(info);
+    if constexpr (detail::Describable<T>) T::Describe(builder);
+    TypeRegistry::Get().Add(std::move(info));
+}
+
+// The older form: registration from a static initialiser. Being replaced by
+// RegisterType in each module's registration list.
 template <class T>
 struct TypeRegistration {
     TypeRegistration(std::string name, std::string description, void (*describe)(TypeBuilder<T>&) = nullptr) {

@@ -34,19 +34,14 @@ bool GlobalScript::isPause() {
 
 Node* GlobalScript::getObject() { return FindNode("GlobalObject"); }
 
-namespace {
-const TypeRegistration<GlobalScript> globalScriptType(
-    "GlobalScript", "The run state: points, breaks, experience, freeze flag, chosen face slot",
-    [](TypeBuilder<GlobalScript>& t) {
-        t.Field("m_point", &GlobalScript::m_point);
-        t.Field("m_enemyBreak", &GlobalScript::m_enemyBreak);
-        t.Field("m_exp", &GlobalScript::m_exp);
-        t.Field("m_pause", &GlobalScript::m_pause);
-        t.Field("m_selectPhotoType", &GlobalScript::m_selectPhotoType);
-    });
-const TypeRegistration<PauseManager> pauseManagerType(
-    "PauseManager", "The pause service of the main scene",
-    [](TypeBuilder<PauseManager>& t) { t.Field("m_isPouse", &PauseManager::m_isPouse); });
-}  // namespace
+void GlobalScript::Describe(TypeBuilder<GlobalScript>& t) {
+    t.Field("m_point", &GlobalScript::m_point);
+    t.Field("m_enemyBreak", &GlobalScript::m_enemyBreak);
+    t.Field("m_exp", &GlobalScript::m_exp);
+    t.Field("m_pause", &GlobalScript::m_pause);
+    t.Field("m_selectPhotoType", &GlobalScript::m_selectPhotoType);
+}
+
+void PauseManager::Describe(TypeBuilder<PauseManager>& t) { t.Field("m_isPouse", &PauseManager::m_isPouse); }
 
 }  // namespace game

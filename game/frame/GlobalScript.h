@@ -2,6 +2,7 @@
 // The run state: score points, enemies broken, experience, the game-over freeze flag
 // and the face slot chosen for editing. It lives on the node "GlobalObject", which
 // survives every scene change, and answers whether play is paused.
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/core/Node.h"
 #include "game/frame/SingletonComponent.h"
 #include "game/photo/PhotoData.h"
@@ -10,6 +11,8 @@ namespace game {
 
 class GlobalScript : public SingletonComponent<GlobalScript> {
 public:
+    static void Describe(engine::TypeBuilder<GlobalScript>& t);
+
     void OnStart() override;
 
     // Zeroes points, breaks and experience and clears the freeze flag; the chosen

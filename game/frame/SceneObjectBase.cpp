@@ -59,18 +59,14 @@ void SceneObjectBase::SceneLoaded(Scene* loadedScene, LoadSceneMode) {
     SceneManager::UnloadSceneAsync(m_currensScene.Get());
 }
 
-namespace {
-const TypeRegistration<SceneObjectProgressBase> progressBaseType(
-    "SceneObjectProgressBase", "A loading read-out that shows nothing", [](TypeBuilder<SceneObjectProgressBase>&) {});
-const TypeRegistration<SceneObjectBase> sceneObjectBaseType(
-    "SceneObjectBase", "The base of scene controllers: background scene changes and a loading read-out",
-    [](TypeBuilder<SceneObjectBase>& t) {
-        t.Field("m_sceneLoadProgressBase", &SceneObjectBase::m_sceneLoadProgressBase);
-        t.Field("m_enableItems", &SceneObjectBase::m_enableItems);
-        t.Method("NextScene", &SceneObjectBase::NextScene);
-        t.Method("InEnd", &SceneObjectBase::InEnd);
-        t.Method("CloseEnd", &SceneObjectBase::CloseEnd);
-    });
-}  // namespace
+void SceneObjectProgressBase::Describe(TypeBuilder<SceneObjectProgressBase>&) {}
+
+void SceneObjectBase::Describe(TypeBuilder<SceneObjectBase>& t) {
+    t.Field("m_sceneLoadProgressBase", &SceneObjectBase::m_sceneLoadProgressBase);
+    t.Field("m_enableItems", &SceneObjectBase::m_enableItems);
+    t.Method("NextScene", &SceneObjectBase::NextScene);
+    t.Method("InEnd", &SceneObjectBase::InEnd);
+    t.Method("CloseEnd", &SceneObjectBase::CloseEnd);
+}
 
 }  // namespace game

@@ -8,6 +8,7 @@
 // NextScene(); the scene goes live, SceneLoaded hands over to the new controller
 // (the first root whose name contains "SceneObject" after at least one other
 // character) and unloads the old scene.
+#include "engine/core/TypeBuilderFwd.h"
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ namespace game {
 
 class SceneObjectBase : public engine::Component {
 public:
+    static void Describe(engine::TypeBuilder<SceneObjectBase>& t);
+
     // The first-run step: hides the read-out. Overrides call it first.
     void OnStart() override;
     virtual void SceneChanged(SceneObjectBase* sceneObjectBase) {}

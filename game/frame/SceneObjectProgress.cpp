@@ -20,12 +20,9 @@ void SceneObjectProgress::SetSceneLoadProgress(float progress) {
     if (m_text) m_text->SetText(ProgressText(progress));
 }
 
-namespace {
-const TypeRegistration<SceneObjectProgress> progressType(
-    "SceneObjectProgress", "The loading read-out as a percentage text", [](TypeBuilder<SceneObjectProgress>& t) {
-        t.Base<SceneObjectProgressBase>();
-        t.Field("m_text", &SceneObjectProgress::m_text);
-    });
-}  // namespace
+void SceneObjectProgress::Describe(TypeBuilder<SceneObjectProgress>& t) {
+    t.Base<SceneObjectProgressBase>();
+    t.Field("m_text", &SceneObjectProgress::m_text);
+}
 
 }  // namespace game

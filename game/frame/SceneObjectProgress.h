@@ -1,6 +1,7 @@
 #pragma once
 // The text form of the loading read-out: "LOADING : " + percent + "%", where a held
 // load's 0.9 reads as 100.
+#include "engine/core/TypeBuilderFwd.h"
 #include <string>
 
 #include "engine/core/Object.h"
@@ -14,6 +15,8 @@ namespace game {
 
 class SceneObjectProgress : public SceneObjectProgressBase {
 public:
+    static void Describe(engine::TypeBuilder<SceneObjectProgress>& t);
+
     void SetSceneLoadProgress(float progress) override;
 
     // progress / 0.9 x 100 in single precision, written with at most 7 significant

@@ -3,13 +3,11 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace game {
-namespace {
 using namespace engine;
-const TypeRegistration<StageTriggerInfo> stageTriggerInfoType(
-    "StageTriggerInfo", "One stage trigger to set: name, kind, parameter text", [](TypeBuilder<StageTriggerInfo>& t) {
-        t.Field("m_triggerName", &StageTriggerInfo::m_triggerName);
-        t.Field("m_triggerType", &StageTriggerInfo::m_triggerType);
-        t.Field("m_triggerParam", &StageTriggerInfo::m_triggerParam);
-    });
-}  // namespace
+
+void StageTriggerInfo::Describe(TypeBuilder<StageTriggerInfo>& t) {
+    t.Field("m_triggerName", &StageTriggerInfo::m_triggerName);
+    t.Field("m_triggerType", &StageTriggerInfo::m_triggerType);
+    t.Field("m_triggerParam", &StageTriggerInfo::m_triggerParam);
+}
 }  // namespace game

@@ -1,0 +1,21 @@
+#include "engine/core/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/frame/GlobalScript.h"
+#include "game/frame/MainCanvasEvent.h"
+#include "game/frame/PauseManager.h"
+#include "game/frame/SceneObjectBase.h"
+#include "game/frame/SceneObjectProgress.h"
+
+namespace game {
+
+void RegisterFrameTypes() {
+    using engine::RegisterType;
+    RegisterType<GlobalScript>("GlobalScript");
+    RegisterType<PauseManager>("PauseManager");
+    RegisterType<SceneObjectProgressBase>("SceneObjectProgressBase");
+    RegisterType<SceneObjectProgress>("SceneObjectProgress");
+    RegisterType<SceneObjectBase>("SceneObjectBase");
+    RegisterType<MainCanvasEvent>("MainCanvasEvent");
+}
+
+}  // namespace game
