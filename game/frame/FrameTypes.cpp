@@ -2,6 +2,7 @@
 #include "game/GameTypes.h"
 #include "game/frame/GlobalScript.h"
 #include "game/frame/MainCanvasEvent.h"
+#include "game/frame/MainScene.h"
 #include "game/frame/PauseManager.h"
 #include "game/frame/SceneObjectBase.h"
 #include "game/frame/SceneObjectProgress.h"
@@ -16,6 +17,7 @@ void RegisterFrameTypes() {
     RegisterType<SceneObjectProgress>("SceneObjectProgress");
     RegisterType<SceneObjectBase>("SceneObjectBase");
     RegisterType<MainCanvasEvent>("MainCanvasEvent");
+    RegisterType<MainScene>("MainScene");
 }
 
 }  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The controller of the scene a run is played in ("MainScene", node
+// "MainSceneObject"). It prepares the run (pools, face sprites, run state, the play
+// field), plays the opening, watches for the end of the run and hands over to the
+// result scene. Stages and combat read its public fields through Instance().
+//
+// Instance() never returns null: with no controller registered it returns a
+// detached default one (no nodes, empty field, not started) that is never
+// destroyed, so every reader of its fields tests them before use.
+#include "engine/core/TypeBuilderFwd.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
+#include "game/frame/SceneObjectBase.h"
+
+namespace engine {
+class Camera;
+class Button;
+}  // namespace engine
+
+namespace game {
+
+class CharaControl;
+class StageManager;
+
+class MainScene : public SceneObjectBase {
+public:
+    static void Describe(engine::TypeBuilder<MainScene>& t);
+
+    enum STATE : int { START_INIT = 0, START = 1, MAIN = 2, END_WAIT = 3, END = 4 };
+    enum BUTTON_ID : int { BTN_BLANK = 0, BTN_SOUND = 1, BTN_POUSE = 2, BTN_TITLE = 3 };
+
+    // The registered controller, or the detached default one.
+    static MainScene* Instance();
+
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+    // Play is on: the stages scroll only then.
+    bool GameStarted() const { return m_state == MAIN; }
+    void GameStart() { m_state = START; }
+
+    STATE m_state = START_INIT;
+    engine::Ref<CharaControl> m_chara;
+    engine::Ref<engine::Node> m_gameOverObject;
+    engine::Ref<engine::Node> m_gameStartObject;
+    engine::Ref<engine::Node> m_enemyFieldObject;
+    engine::Ref<engine::Node> m_maindObject;
+    engine::Ref<engine::Camera> m_camera;
+    float m_maxHeight = 0;
+    engine::Ref<engine::Button> m_soundButtonObject;
+    engine::Ref<engine::Button> m_stopButtonObject;
+    engine::Ref<StageManager> m_stageManager;
+    engine::Rect m_screenRect;
+    BUTTON_ID m_clickButton = BTN_BLANK;
+
+private:
+    inline static engine::Ref<MainScene> instance;
+};
+
+}  // namespace game
