@@ -17,6 +17,7 @@
 #include "engine/platform/Devices.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ServiceSettings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -106,6 +107,7 @@ public:
         engine::Platform::Configure(m_options.dataDir ? engine::Paths::UnderDataDir(*m_options.dataDir) : engine::Paths::ForUser(),
                                     m_options.dev);
         engine::LoadProjectSettings();
+        engine::Platform::LoadServiceSettings();
         const std::uint64_t seed = m_options.seed ? *m_options.seed : m_options.headless ? 1 : std::random_device{}();
         engine::Random::Gameplay().Seed(seed);
         engine::Random::Visual().Seed(seed ^ 0x5EED5EED5EED5EEDull);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/platform/EventQueue.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -245,6 +246,7 @@ void World::Step(float realDeltaTime) {
     m_time += m_deltaTime;
 
     ForSystems([](WorldSystem& s) { s.FrameBegin(); });
+    PlatformEvents::Drain();
     RunPendingStarts();
 
     m_accumulator += m_deltaTime;

@@ -3,7 +3,8 @@
 // the engine modules (systems) that take part in each frame.
 //
 // One frame (Step):
-//   1. systems' FrameBegin (input, window, background)
+//   1. systems' FrameBegin (input, window, background), then the platform events
+//      (ads, web view) queued since the last frame
 //   2. pending first-run steps, in creation order
 //   3. physics: while the accumulated scaled time holds a fixed step (at most
 //      MAX_PHYSICS_STEPS a frame), physics ticks, then the systems' PhysicsStep
