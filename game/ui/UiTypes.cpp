@@ -2,6 +2,9 @@
 #include "game/GameTypes.h"
 #include "game/ui/ObjectSoundManager.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/VCButton.h"
+#include "game/ui/VCCursor.h"
+#include "game/ui/VCManager.h"
 
 namespace game {
 
@@ -9,6 +12,9 @@ void RegisterUiTypes() {
     using engine::RegisterType;
     RegisterType<SoundManager>("SoundManager");
     RegisterType<ObjectSoundManager>("ObjectSoundManager");
+    RegisterType<VCManager>("VCManager");
+    RegisterType<VCCursor>("VCCursor");
+    RegisterType<VCButton>("VCButton");
 }
 
 }  // namespace game
