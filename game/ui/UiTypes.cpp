@@ -1,5 +1,6 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/FadeManager.h"
 #include "game/ui/ObjectSoundManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/VCButton.h"
@@ -11,6 +12,7 @@ namespace game {
 void RegisterUiTypes() {
     using engine::RegisterType;
     RegisterType<SoundManager>("SoundManager");
+    RegisterType<FadeManager>("FadeManager");
     RegisterType<ObjectSoundManager>("ObjectSoundManager");
     RegisterType<VCManager>("VCManager");
     RegisterType<VCCursor>("VCCursor");
