@@ -126,6 +126,12 @@ public:
         return true;
     }
 
+    bool HasScreenshotAt(std::uint64_t frame) const {
+        for (const auto& shot : m_options.screenshots)
+            if (shot.frame == frame) return true;
+        return false;
+    }
+
     // Before frame `frame` is stepped.
     void FeedInput(std::uint64_t frame) const {
         if (m_script && frame <= static_cast<std::uint64_t>(backends::InputScript::MAX_FRAME)) m_script->Push(static_cast<int>(frame));
@@ -188,6 +194,9 @@ int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     const std::uint64_t frames = options.frames.value_or(0);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         run.FeedInput(frame);
+        // Only the frames read after they end are drawn for sure; the others only
+        // when the game itself captures the screen.
+        video.SetDrawOnDemand(!run.HasScreenshotAt(frame));
         world.Step(HEADLESS_FRAME_TIME);
         if (!run.TakeScreenshots(frame, video)) return EXIT_FAILED;
         if (afterFrame) afterFrame(frame);

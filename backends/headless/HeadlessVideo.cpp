@@ -19,11 +19,31 @@ bool HeadlessVideo::OpenFont(std::string& error) {
 }
 
 void HeadlessVideo::Present(const engine::DrawList& list) {
-    m_rasterizer.Render(list, m_frame);
     ++m_presents;
+    m_pending = &list;
+    if (!m_onDemand) DrawPending();
+}
+
+void HeadlessVideo::SetDrawOnDemand(bool onDemand) {
+    m_onDemand = onDemand;
+    // What was kept must not outlive the frame it belongs to.
+    if (!onDemand) m_pending = nullptr;
+}
+
+void HeadlessVideo::DrawPending() {
+    if (!m_pending) return;
+    m_rasterizer.Render(*m_pending, m_frame);
+    m_pending = nullptr;
+    ++m_draws;
+}
+
+const Framebuffer& HeadlessVideo::Frame() {
+    DrawPending();
+    return m_frame;
 }
 
 bool HeadlessVideo::ReadPixels(std::vector<engine::Color32>& pixels, int& width, int& height) {
+    DrawPending();
     pixels = m_frame.BottomUp();
     width = m_frame.width;
     height = m_frame.height;
