@@ -5,6 +5,7 @@ namespace {
 struct State {
     VideoDevice* video = nullptr;
     AudioDevice* audio = nullptr;
+    CameraService* camera = nullptr;
     FixedWidthFontMetrics fixedFonts;
     std::vector<RawTouchEvent> touches;
 };
@@ -19,6 +20,8 @@ VideoDevice* Video() { return Get().video; }
 ScreenSize Screen() { return Get().video ? Get().video->Size() : ScreenSize{}; }
 void SetAudio(AudioDevice* audio) { Get().audio = audio; }
 AudioDevice* Audio() { return Get().audio; }
+void SetCamera(CameraService* camera) { Get().camera = camera; }
+CameraService* Camera() { return Get().camera; }
 FontMetrics& Fonts() { return Get().video ? Get().video->Fonts() : Get().fixedFonts; }
 
 void PushTouchEvent(const RawTouchEvent& event) { Get().touches.push_back(event); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/AudioDevice.h"
+#include "engine/platform/CameraDevice.h"
 #include "engine/platform/RawInput.h"
 #include "engine/platform/VideoDevice.h"
 
@@ -19,6 +20,10 @@ FontMetrics& Fonts();
 // The sound output; without one nothing sounds (sources keep their state).
 void SetAudio(AudioDevice* audio);
 AudioDevice* Audio();
+
+// The cameras; without a service there is no device and no permission.
+void SetCamera(CameraService* camera);
+CameraService* Camera();
 
 // Raw pointer events, queued by the backend and taken once a frame by the input module.
 void PushTouchEvent(const RawTouchEvent& event);
