@@ -8,9 +8,11 @@
 
 #include "backends/headless/HeadlessAudio.h"
 #include "backends/headless/HeadlessVideo.h"
+#include "backends/headless/ImageFileCamera.h"
 #include "backends/headless/InputScript.h"
 #include "backends/headless/PngFile.h"
 #include "backends/headless/RecordingUrlOpener.h"
+#include "backends/headless/ScriptedCamera.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/ProjectSettings.h"
@@ -22,6 +24,10 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+
+#if MUGSHOT_HAS_V4L2
+#include "backends/v4l2/V4l2Camera.h"
+#endif
 
 #if MUGSHOT_HAS_SDL
 #include <SDL.h>
@@ -41,15 +47,40 @@ constexpr float HEADLESS_FRAME_TIME = 1.0f / 60.0f;
 
 void Fail(const std::string& message) { std::cerr << "mugshot: " << message << "\n"; }
 
+bool IsVideoDevicePath(const std::string& camera) { return camera.rfind("/dev/", 0) == 0; }
+
+// The webcams of this machine, or none in a build without them.
+std::unique_ptr<engine::CameraService> DesktopCamera([[maybe_unused]] bool denyPermission) {
+#if MUGSHOT_HAS_V4L2
+    return std::make_unique<backends::V4l2Camera>("", denyPermission);
+#else
+    return nullptr;
+#endif
+}
+
+// One named webcam (--camera /dev/videoN).
+std::unique_ptr<engine::CameraService> WebcamCamera([[maybe_unused]] const std::string& device,
+                                                    [[maybe_unused]] bool denyPermission, std::string& error) {
+#if MUGSHOT_HAS_V4L2
+    return std::make_unique<backends::V4l2Camera>(device, denyPermission);
+#else
+    error = "this build has no webcam support; give a PNG image instead of " + device;
+    return nullptr;
+#endif
+}
+
 // Installs the run's devices and takes them out again before they go away.
 class DeviceScope {
 public:
-    DeviceScope(engine::VideoDevice* video, engine::AudioDevice* audio, engine::UrlOpener* urls) {
+    DeviceScope(engine::VideoDevice* video, engine::AudioDevice* audio, engine::UrlOpener* urls,
+                engine::CameraService* camera) {
         engine::Devices::SetVideo(video);
         engine::Devices::SetAudio(audio);
+        engine::Devices::SetCamera(camera);
         engine::Platform::SetUrlOpener(urls);
     }
     ~DeviceScope() {
+        engine::Devices::SetCamera(nullptr);
         engine::Devices::SetVideo(nullptr);
         engine::Devices::SetAudio(nullptr);
         engine::Platform::SetUrlOpener(nullptr);
@@ -96,7 +127,15 @@ public:
                 Fail("--camera: " + m_options.camera + " does not exist");
                 return false;
             }
-            engine::Log::Warning("camera: this build has no camera backend yet; " + m_options.camera + " is not used");
+            if (!OpenCameraOption()) return false;
+        } else if (!m_options.headless) {
+            m_camera = DesktopCamera(m_options.denyCamera);
+        }
+        if (!m_camera) {
+            // Headless without --camera, or a build without webcams: no device.
+            backends::ScriptedCamera::Script script;
+            script.answer = m_options.denyCamera ? backends::ScriptedCamera::Answer::DENY : backends::ScriptedCamera::Answer::GRANT;
+            m_camera = std::make_unique<backends::ScriptedCamera>(std::move(script));
         }
         m_scene = m_options.scene.empty() ? FirstScene() : m_options.scene;
         if (!engine::SceneManager::SceneExists(m_scene)) {
@@ -156,8 +195,26 @@ public:
         return true;
     }
 
+    engine::CameraService* Camera() const { return m_camera.get(); }
+
 private:
+    bool OpenCameraOption() {
+        std::string error;
+        if (IsVideoDevicePath(m_options.camera)) {
+            m_camera = WebcamCamera(m_options.camera, m_options.denyCamera, error);
+        } else if (auto image = backends::ImageFileCamera::Load(m_options.camera, error)) {
+            image->SetRefusePermission(m_options.denyCamera);
+            m_camera = std::move(image);
+        }
+        if (!m_camera) {
+            Fail("--camera: " + error);
+            return false;
+        }
+        return true;
+    }
+
     const Options& m_options;
+    std::unique_ptr<engine::CameraService> m_camera;
     std::optional<backends::InputScript> m_script;
     std::string m_scene;
 };
@@ -187,7 +244,7 @@ int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     if (std::string error; !video.OpenFont(error)) engine::Log::Warning("headless: " + error + "; text is not drawn");
     backends::HeadlessAudio audio;
     backends::RecordingUrlOpener urls;
-    DeviceScope devices(&video, &audio, &urls);
+    DeviceScope devices(&video, &audio, &urls, run.Camera());
 
     engine::World world;
     if (!run.LoadFirstScene()) return EXIT_FAILED;
@@ -241,7 +298,7 @@ int RunDesktop(const Options& options) {
             engine::Log::Warning("audio: no sound (" + error + ")");
         backends::UrlLauncher urls;
         backends::SdlInput input(*video);
-        DeviceScope devices(video.get(), audio.get(), &urls);
+        DeviceScope devices(video.get(), audio.get(), &urls, run.Camera());
 
         engine::World world;
         if (!run.LoadFirstScene()) {

@@ -44,6 +44,8 @@ std::string HelpText() {
            "  --screenshot F:PATH    write the picture of frame F (counted from 0) to the PNG\n"
            "                         file PATH; may be given more than once\n"
            "  --camera DEVICE|IMAGE  the camera: a video device, or a PNG image as a stand-in\n"
+           "  --camera-permission allow|deny\n"
+           "                         answer the camera permission so (default allow)\n"
            "  --screen WxH           headless screen size in pixels (default 720x1280)\n"
            "  --help                 show this text\n";
 }
@@ -108,6 +110,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (v.empty()) return error = "--camera needs a video device or a PNG image", false;
              o.camera = v;
+             return true;
+         }},
+        {"--camera-permission",
+         [&](const std::string& v) {
+             if (v != "allow" && v != "deny") return error = "--camera-permission needs allow or deny, not '" + v + "'", false;
+             o.denyCamera = v == "deny";
              return true;
          }},
         {"--screen",

@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::filesystem::path> input;
     std::vector<Screenshot> screenshots;
     std::string camera;
+    bool denyCamera = false;  // --camera-permission deny
     int screenWidth = 720;
     int screenHeight = 1280;
     bool screenGiven = false;
