@@ -3,6 +3,8 @@
 // cost for the same list where a display is available (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -88,6 +90,14 @@ void SoftwareRasterize(benchmark::State& state) {
         rasterizer.Render(list, frame);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
+    // A fingerprint of the picture (32-bit FNV-1a), so a faster rasterizer can show
+    // that it draws exactly the same pixels.
+    std::uint32_t hash = 2166136261u;
+    for (const Color32& p : frame.pixels)
+        for (const unsigned char channel : {p.r, p.g, p.b, p.a}) hash = (hash ^ channel) * 16777619u;
+    char label[32];
+    std::snprintf(label, sizeof label, "picture %08x", static_cast<unsigned>(hash));
+    state.SetLabel(label);
 }
 BENCHMARK(SoftwareRasterize)->Unit(benchmark::kMillisecond);
 
