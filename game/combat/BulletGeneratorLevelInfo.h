@@ -1,0 +1,22 @@
+#pragma once
+// One shot level: the experience at which the player's generator may enter it and
+// its shot entries, fired in list order.
+#include <vector>
+
+#include "engine/core/TypeBuilderFwd.h"
+#include "game/combat/BulletGeneratorInfo.h"
+
+namespace game {
+
+class BulletGeneratorLevelInfo {
+public:
+    static void Describe(engine::TypeBuilder<BulletGeneratorLevelInfo>& t);
+
+    void Set(float totalTime, BulletGenerator::SHOT_CHARA side);
+    void Update(float dt, const engine::Node& origin);
+
+    int m_exp = 0;
+    std::vector<BulletGeneratorInfo> m_bulletGeneratorInfo;
+};
+
+}  // namespace game
