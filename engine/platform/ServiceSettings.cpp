@@ -39,6 +39,8 @@ ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
             ReadString(*services, "adProvider", settings.adProvider, file.string());
             ReadString(*services, "rewardedAdUnitId", settings.rewardedAdUnitId, file.string());
             ReadString(*services, "bannerHost", settings.bannerHost, file.string());
+            ReadString(*services, "packageIdentifier", settings.packageIdentifier, file.string());
+            ReadString(*services, "storePageUrl", settings.storePageUrl, file.string());
         }
     }
     Current() = settings;

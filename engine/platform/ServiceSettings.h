@@ -5,7 +5,9 @@
 //   "services": {
 //     "adProvider": "house",              // "house", "none" or "failToShow"
 //     "rewardedAdUnitId": "house-reward",
-//     "bannerHost": "http://127.0.0.1:8642"  // scheme and host of the banner page
+//     "bannerHost": "http://127.0.0.1:8642", // scheme and host of the banner page
+//     "packageIdentifier": "app.mugshot.game", // the app's id in the store link
+//     "storePageUrl": "https://..."         // the store page on the web, for desktops
 //   }
 //
 // A missing file, object or key keeps the default; a key of the wrong type is a log
@@ -19,6 +21,9 @@ struct ServiceSettings {
     std::string adProvider = "house";
     std::string rewardedAdUnitId = "house-reward";
     std::string bannerHost = "http://127.0.0.1:8642";
+    std::string packageIdentifier = "app.mugshot.game";
+    // The same page as the store link, as a web address (the package id is appended).
+    std::string storePageUrl = "https://play.google.com/store/apps/details?id=";
 };
 
 namespace Platform {

@@ -1,11 +1,14 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/frame/AwakeScene.h"
 #include "game/frame/GlobalScript.h"
 #include "game/frame/MainCanvasEvent.h"
 #include "game/frame/MainScene.h"
 #include "game/frame/PauseManager.h"
 #include "game/frame/SceneObjectBase.h"
 #include "game/frame/SceneObjectProgress.h"
+#include "game/frame/TitleButtonEvent.h"
+#include "game/frame/TitleScene.h"
 
 namespace game {
 
@@ -17,6 +20,9 @@ void RegisterFrameTypes() {
     RegisterType<SceneObjectProgress>("SceneObjectProgress");
     RegisterType<SceneObjectBase>("SceneObjectBase");
     RegisterType<MainCanvasEvent>("MainCanvasEvent");
+    RegisterType<AwakeScene>("AwakeScene");
+    RegisterType<TitleScene>("TitleScene");
+    RegisterType<TitleButtonEvent>("TitleButtonEvent");
     RegisterType<MainScene>("MainScene");
 }
 

@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> Args(const std::string& shot, std::vector<std::string> extra = {}) const {
         std::vector<std::string> args{"--headless", "--frames",     "60", "--seed", "7", "--data-dir", (m_dir.Path() / "data").string(),
                                       "--input",    (m_dir.Path() / "tap.txt").string(), "--screenshot",
-                                      "59:" + (m_dir.Path() / shot).string()};
+                                      "59:" + (m_dir.Path() / shot).string(), "--scene", "DemoScene"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
