@@ -1,7 +1,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/AnimationParameter.h"
+#include "game/ui/CameraAspect.h"
 #include "game/ui/FadeManager.h"
 #include "game/ui/ObjectSoundManager.h"
+#include "game/ui/ScrollController.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/VCButton.h"
 #include "game/ui/VCCursor.h"
@@ -14,6 +17,9 @@ void RegisterUiTypes() {
     RegisterType<SoundManager>("SoundManager");
     RegisterType<FadeManager>("FadeManager");
     RegisterType<ObjectSoundManager>("ObjectSoundManager");
+    RegisterType<ScrollController>("ScrollController");
+    RegisterType<CameraAspect>("CameraAspect");
+    RegisterType<AnimationParameter>("AnimationParameter");
     RegisterType<VCManager>("VCManager");
     RegisterType<VCCursor>("VCCursor");
     RegisterType<VCButton>("VCButton");
