@@ -11,8 +11,7 @@ class Animator;
 
 class AnimatorSystem : public WorldSystem {
 public:
-    // Before the particle systems, so that particles follow animated nodes.
-    int Order() const override { return 100; }
+    static constexpr SystemSlot SLOT = SystemSlot::Animators;
     void Animate(float deltaTime) override;
     void ComponentGone(Component& component) override;
 

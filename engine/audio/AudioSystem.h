@@ -9,6 +9,7 @@ namespace engine {
 
 class AudioSystem : public WorldSystem {
 public:
+    static constexpr SystemSlot SLOT = SystemSlot::Audio;
     // A fresh voice id (never 0).
     static AudioDevice::VoiceId NewVoice();
 

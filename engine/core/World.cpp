@@ -21,7 +21,7 @@ World::~World() {
     // Tear down while this world is still the current one: destructors may ask it.
     g_current = this;
     m_tasks = std::make_unique<TaskScheduler>();
-    m_systems.clear();
+    for (auto& system : m_systems) system.reset();
     m_live.clear();
     m_scenes.clear();
     m_persistent.reset();
@@ -38,13 +38,6 @@ World& World::Current() {
 }
 
 bool World::HasCurrent() { return g_current != nullptr; }
-
-void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
-    const int order = system->Order();
-    auto it = std::find_if(m_systems.begin(), m_systems.end(),
-                           [&](const SystemEntry& e) { return e.system->Order() > order; });
-    m_systems.insert(it, SystemEntry{type, std::move(system)});
-}
 
 // ---- scenes -----------------------------------------------------------------
 

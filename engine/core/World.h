@@ -19,11 +19,12 @@
 // Creation and destruction during a phase never disturb the walk: new components
 // wait for their first-run step, destroyed ones count as none at once and their
 // memory goes in step 10.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -35,11 +36,27 @@ namespace engine {
 
 class World;
 
-// An engine module that takes part in the frame. Lower Order() runs first in a phase.
+// The engine modules that take part in the frame, in the order they run within each
+// phase. Each has a fixed slot here, so making one in the middle of a phase (a
+// contact callback that makes the first particle system) never moves another.
+enum class SystemSlot : std::size_t {
+    Input,      // frame begin: this frame's touches, before anything reads them
+    UI,         // frame begin: the touches to the UI
+    Animators,  // animate
+    Particles,  // animate, after the animators so that particles follow animated nodes
+    Resources,  // scene flow: asynchronous asset loads
+    Scenes,     // scene flow: scene loads, after the asset loads they may wait for
+    Render,     // render: the draw list, then the overlay pass
+    Audio,      // background notification; silences sources that go away
+    Physics,    // frame begin, physics steps, end of frame: after the others
+    COUNT
+};
+
+// An engine module that takes part in the frame. Each declares its slot:
+//     static constexpr SystemSlot SLOT = SystemSlot::Physics;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    virtual int Order() const { return 0; }
     virtual void FrameBegin() {}
     virtual void PhysicsStep(float fixedDeltaTime) {}
     virtual void Animate(float deltaTime) {}
@@ -129,20 +146,16 @@ public:
     // The overlay pass: every live, enabled component's OnOverlay.
     void RunOverlayPass();
 
-    // Systems, made on first use.
+    // Systems, each made on first use into its slot.
     template <class T>
     T& System() {
-        if (T* existing = FindSystem<T>()) return *existing;
-        auto system = std::make_unique<T>();
-        T& ref = *system;
-        AddSystem(typeid(T), std::move(system));
-        return ref;
+        auto& slot = m_systems[static_cast<std::size_t>(T::SLOT)];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
     }
     template <class T>
     T* FindSystem() const {
-        for (const auto& entry : m_systems)
-            if (entry.type == typeid(T)) return static_cast<T*>(entry.system.get());
-        return nullptr;
+        return static_cast<T*>(m_systems[static_cast<std::size_t>(T::SLOT)].get());
     }
 
     TaskScheduler& Tasks() { return *m_tasks; }
@@ -156,20 +169,16 @@ public:
     void EnabledChanged(Component& component);
 
 private:
-    struct SystemEntry {
-        std::type_index type;
-        std::unique_ptr<WorldSystem> system;
-    };
-
-    void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
     void RunCreation(Component& component);
     void RunPendingStarts();
     void Reclaim();
     void DestroyNode(Node& node);
     void DestroyComponent(Component& component);
+    // In slot order; a system made meanwhile in a later slot takes part at once.
     template <class F>
     void ForSystems(F&& f) {
-        for (std::size_t i = 0; i < m_systems.size(); ++i) f(*m_systems[i].system);
+        for (auto& system : m_systems)
+            if (system) f(*system);
     }
 
     World* m_previous = nullptr;
@@ -183,7 +192,7 @@ private:
     std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end
     int m_creationBatch = 0;
 
-    std::vector<SystemEntry> m_systems;
+    std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::COUNT)> m_systems;
     std::unique_ptr<TaskScheduler> m_tasks = std::make_unique<TaskScheduler>();
 
     float m_timeScale = 1;

@@ -11,8 +11,7 @@ class InputSystem : public WorldSystem {
 public:
     // Takes the events queued so far at once, so that the first frame that asks sees them.
     InputSystem();
-    // First in the frame: everything after it sees this frame's touches.
-    int Order() const override { return -1000; }
+    static constexpr SystemSlot SLOT = SystemSlot::Input;
     void FrameBegin() override;
 
     const TouchTracker& Tracker() const { return m_tracker; }

@@ -12,7 +12,7 @@ class ParticleSystem;
 
 class ParticleSystemManager : public WorldSystem {
 public:
-    int Order() const override { return 110; }
+    static constexpr SystemSlot SLOT = SystemSlot::Particles;
     void Animate(float deltaTime) override;
     void ComponentGone(Component& component) override;
     void ComponentActivated(Component& component) override;

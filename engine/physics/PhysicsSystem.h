@@ -18,8 +18,7 @@ class RigidBody;
 
 class PhysicsSystem : public WorldSystem {
 public:
-    // Last in every phase, so that its end-of-frame runs after the other systems'.
-    int Order() const override { return 1000; }
+    static constexpr SystemSlot SLOT = SystemSlot::Physics;
     void FrameBegin() override;
     void PhysicsStep(float fixedDeltaTime) override;
     void EndOfFrame() override;

@@ -17,8 +17,7 @@ namespace engine {
 
 class RenderSystem : public WorldSystem {
 public:
-    // Late in the render phase, so that other systems' Render (layout) runs first.
-    int Order() const override { return 1000; }
+    static constexpr SystemSlot SLOT = SystemSlot::Render;
     void Render() override;
 
     // The draw list of the last rendered frame.

@@ -30,7 +30,7 @@ State& Get() {
 // Steps the pending requests once a frame, in the scene-flow phase.
 class ResourceRequestSystem final : public WorldSystem {
 public:
-    int Order() const override { return 90; }
+    static constexpr SystemSlot SLOT = SystemSlot::Resources;
     void SceneFlow() override { Resources::StepRequests(); }
 };
 

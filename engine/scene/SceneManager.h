@@ -58,7 +58,7 @@ class SceneManager : public WorldSystem {
 public:
     using SceneLoadedHandler = std::function<void(Scene* scene, LoadSceneMode mode)>;
 
-    int Order() const override { return 100; }
+    static constexpr SystemSlot SLOT = SystemSlot::Scenes;
     void SceneFlow() override;
 
     // True if a scene file of that name exists.

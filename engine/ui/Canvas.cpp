@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/platform/Devices.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -142,8 +141,8 @@ void Canvas::DrawWorld(WorldDrawContext& world) {
     DrawCanvas(*this, context);
 }
 
+// A canvas draws and takes touches.
 void Canvas::OnCreate() {
-    World::Current().System<InputSystem>();
     World::Current().System<RenderSystem>();
     World::Current().System<UISystem>();
 }

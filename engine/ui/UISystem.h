@@ -30,8 +30,7 @@ class UISystem : public WorldSystem {
 public:
     static constexpr float DRAG_THRESHOLD = 10;
 
-    // After the input module (-1000), before everything else.
-    int Order() const override { return -900; }
+    static constexpr SystemSlot SLOT = SystemSlot::UI;
     void FrameBegin() override;
 
     // One frame's touches (what FrameBegin passes from the input module).
