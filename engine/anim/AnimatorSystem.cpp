@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorSystem.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Guarded.h"
 
 namespace engine {
 
@@ -20,7 +21,8 @@ void AnimatorSystem::Animate(float deltaTime) {
             anyGone = true;
             continue;
         }
-        if (animator->IsActiveAndEnabled()) animator->Advance(deltaTime);
+        // State behaviours are game code.
+        if (animator->IsActiveAndEnabled()) Guarded(*animator, "animation", [&] { animator->Advance(deltaTime); });
     }
     if (anyGone) std::erase_if(m_animators, [](const Ref<Animator>& a) { return !a; });
 }

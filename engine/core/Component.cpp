@@ -1,9 +1,12 @@
 #include "engine/core/Component.h"
 
+#include <stdexcept>
 #include <typeinfo>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -39,6 +42,19 @@ void Component::CancelInvoke() { World::Current().Tasks().CancelInvoke(*this, nu
 void Component::CancelInvoke(const std::string& method) { World::Current().Tasks().CancelInvoke(*this, &method); }
 bool Component::IsInvoking(const std::string& method) const {
     return World::Current().Tasks().IsInvoking(*this, method);
+}
+
+void LogEscapedException(const Component& component, const char* step, const std::exception_ptr& error) {
+    std::string what = "an exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    const Node* node = component.GetNode();
+    Log::Error(component.TypeName() + " on \"" + (node ? node->Path() : std::string("?")) + "\": " + step +
+               " ended by an exception: " + what);
 }
 
 void Destroy(Object* object) {

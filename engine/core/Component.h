@@ -2,8 +2,11 @@
 // A component: behaviour or data attached to a node. The world calls its lifecycle
 // steps in this order: creation step, first-run step (once, before its first tick),
 // frame ticks and physics ticks, contact steps, overlay pass, background
-// notification, destruction step. Inactive nodes get none of them; a disabled
-// component gets no frame or physics tick, but its frame tasks go on.
+// notification, destruction step. Inactive nodes get none of them, except the
+// destruction step: every component whose creation step ran gets it, active or not.
+// A disabled component gets no frame or physics tick, but its frame tasks go on. An
+// exception escaping a step is logged with the component's type and node path, and
+// the frame goes on.
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,12 @@ public:
 
     // The registered type name (as scene files write it), or the C++ name.
     std::string TypeName() const;
+
+    // True for components whose enabled switch pauses what they do (game scripts,
+    // animators, colliders, audio sources, UI elements); false for those it would
+    // hide or that hold state (renderers, canvases, cameras, particle systems, rigid
+    // bodies, rect transforms). A pause disables only behaviours.
+    virtual bool IsBehaviour() const { return true; }
 
     // Lifecycle steps; see the file comment.
     virtual void OnCreate() {}

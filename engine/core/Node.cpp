@@ -171,6 +171,10 @@ void Node::SetSiblingIndex(int index) {
 
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
+std::string Node::Path() const {
+    return m_parent ? m_parent->Path() + "/" + m_name : m_name;
+}
+
 Node* Node::Find(const std::string& path) const {
     const Node* node = this;
     std::size_t start = 0;

@@ -54,6 +54,8 @@ public:
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
+    // The names from the root down to this node ("Canvas/Score"), for messages.
+    std::string Path() const;
     // A descendant by relative path of names ("Canvas/Score"); "" is this node.
     Node* Find(const std::string& path) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Guarded.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -60,7 +61,7 @@ bool TypeRegistry::CallMethod(Component& component, std::string_view name, const
             if (method.name != name || !level->fromComponent) continue;
             void* self = level->fromComponent(&component);
             if (!self) return false;
-            method.call(self, arg);
+            Guarded(component, "method call", [&] { method.call(self, arg); });
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/Guarded.h"
 #include "engine/platform/EventQueue.h"
 #include "engine/platform/Log.h"
 
@@ -100,7 +101,7 @@ void World::ComponentAttached(Component& component) {
 void World::RunCreation(Component& component) {
     if (component.m_created || component.IsDestroyed()) return;
     component.m_created = true;
-    component.OnCreate();
+    Guarded(component, "creation step", [&] { component.OnCreate(); });
     if (!component.IsDestroyed() && !component.m_startQueued) {
         component.m_startQueued = true;
         m_toStart.push_back(&component);
@@ -146,13 +147,15 @@ void World::Destroy(Object* object) {
 
 void World::DestroyComponent(Component& component) {
     if (component.IsDestroyed()) return;
-    const bool wasLive = component.m_created && component.m_node && component.m_node->IsActiveInHierarchy();
+    // Whatever registered itself in its creation step unregisters here, also when
+    // its node is inactive by now (a pooled object parked when its scene unloads).
+    const bool created = component.m_created;
     m_tasks->StopAll(component);
     m_tasks->CancelInvoke(component, nullptr);
     ForSystems([&](WorldSystem& s) { s.ComponentGone(component); });
     component.MarkDestroyed();
     m_doomed.push_back(&component);
-    if (wasLive) component.OnDestroyed();
+    if (created) Guarded(component, "destruction step", [&] { component.OnDestroyed(); });
 }
 
 void World::DestroyNode(Node& node) {
@@ -207,7 +210,7 @@ void World::RunPendingStarts() {
         }
         component->m_started = true;
         m_live.push_back(component);
-        component->OnStart();
+        Guarded(*component, "first-run step", [&] { component->OnStart(); });
     }
     m_toStart = std::move(waiting);
 }
@@ -216,7 +219,7 @@ void World::RunOverlayPass() {
     const std::size_t count = m_live.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_live[i];
-        if (c->IsActiveAndEnabled()) c->OnOverlay();
+        if (c->IsActiveAndEnabled()) Guarded(*c, "overlay pass", [&] { c->OnOverlay(); });
     }
 }
 
@@ -225,7 +228,8 @@ void World::SendBackground(bool paused) {
     const std::size_t count = m_live.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = m_live[i];
-        if (!c->IsDestroyed() && c->m_node->IsActiveInHierarchy()) c->OnBackground(paused);
+        if (!c->IsDestroyed() && c->m_node->IsActiveInHierarchy())
+            Guarded(*c, "background notification", [&] { c->OnBackground(paused); });
     }
 }
 
@@ -251,7 +255,7 @@ void World::Step(float realDeltaTime) {
         const std::size_t count = m_live.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = m_live[i];
-            if (c->IsActiveAndEnabled()) c->OnPhysics();
+            if (c->IsActiveAndEnabled()) Guarded(*c, "physics tick", [&] { c->OnPhysics(); });
         }
         ForSystems([](WorldSystem& s) { s.PhysicsStep(FIXED_DELTA_TIME); });
         m_inPhysics = false;
@@ -264,7 +268,7 @@ void World::Step(float realDeltaTime) {
         const std::size_t count = m_live.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = m_live[i];
-            if (c->IsActiveAndEnabled()) c->OnFrame();
+            if (c->IsActiveAndEnabled()) Guarded(*c, "frame tick", [&] { c->OnFrame(); });
         }
     }
 

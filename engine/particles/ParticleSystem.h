@@ -30,6 +30,7 @@ namespace engine {
 
 class ParticleSystem : public Component, public WorldDrawable {
 public:
+    bool IsBehaviour() const override { return false; }
     enum class Shape { Point = 0, Circle = 1, Cone = 2 };
     enum class SimulationSpace { Local = 0, World = 1 };
     enum class StopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Guarded.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -42,9 +43,9 @@ void Tell(Node* node, Call call, Collider& other, StillOn&& stillOn) {
         // A callback may end the contact or deactivate the node for the rest.
         if (!stillOn() || !node->IsActiveInHierarchy()) return;
         switch (call) {
-            case Call::Begin: component.OnContactBegin(other); break;
-            case Call::Stay: component.OnContactStay(other); break;
-            case Call::End: component.OnContactEnd(other); break;
+            case Call::Begin: Guarded(component, "contact begin", [&] { component.OnContactBegin(other); }); break;
+            case Call::Stay: Guarded(component, "contact stay", [&] { component.OnContactStay(other); }); break;
+            case Call::End: Guarded(component, "contact end", [&] { component.OnContactEnd(other); }); break;
         }
     });
 }

@@ -16,6 +16,7 @@ class TypeBuilder;
 
 class RigidBody : public Component {
 public:
+    bool IsBehaviour() const override { return false; }
     bool IsSimulated() const { return m_simulated; }
     void SetSimulated(bool simulated) { m_simulated = simulated; }
     // World units per second, in world space.

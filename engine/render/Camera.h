@@ -13,6 +13,7 @@ namespace engine {
 
 class Camera : public Component {
 public:
+    bool IsBehaviour() const override { return false; }
     static constexpr float DEFAULT_ORTHOGRAPHIC_SIZE = 5;
 
     // Half the visible height in world units; kept above zero.

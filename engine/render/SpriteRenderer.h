@@ -13,6 +13,7 @@ namespace engine {
 
 class SpriteRenderer : public Component, public WorldDrawable {
 public:
+    bool IsBehaviour() const override { return false; }
     std::shared_ptr<Sprite> m_sprite;
     Color m_color = Color::White();
     // Mirror the picture about the node's vertical (flipX) or horizontal (flipY) axis.

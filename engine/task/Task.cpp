@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/Guarded.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -40,6 +41,11 @@ std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(std::cor
 }
 
 void Task::promise_type::unhandled_exception() {
+    if (record && record->owner) {
+        LogEscapedException(*record->owner, "frame task", std::current_exception());
+        record->finished = true;
+        return;
+    }
     try {
         throw;
     } catch (const std::exception& error) {

@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class Component;
 struct TaskRecord;
 
 enum class TaskWait { None, NextFrame, Seconds, EndOfFrame, Condition, Operation };
@@ -84,6 +85,7 @@ struct TaskHandle {
 // What a task is waiting for; the world's scheduler fills and reads it.
 struct TaskRecord {
     std::uint64_t id = 0;
+    const Component* owner = nullptr;  // alive while the task runs; names it in messages
     Task::Handle root;
     Task::Handle current;
     TaskWait wait = TaskWait::None;

@@ -33,6 +33,7 @@ TaskHandle TaskScheduler::Start(Component& owner, Task task) {
     if (!handle) return {};
     auto record = std::make_unique<TaskRecord>();
     record->id = m_nextId++;
+    record->owner = &owner;
     record->root = handle;
     record->current = handle;
     SetRecord(handle, record.get());

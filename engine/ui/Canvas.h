@@ -26,6 +26,7 @@ namespace engine {
 
 class Canvas : public Component, public ScreenDrawable, public WorldDrawable {
 public:
+    bool IsBehaviour() const override { return false; }
     enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 1 };
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 

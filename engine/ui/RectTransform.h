@@ -21,6 +21,7 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    bool IsBehaviour() const override { return false; }
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};
     Vec2 m_pivot{0.5f, 0.5f};

@@ -5,6 +5,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/platform/LogCapture.h"
 
 using namespace engine;
 
@@ -133,6 +134,74 @@ TEST_F(LifecycleTest, DestructionStepRunsOnceAndOnlyForCreatedComponents) {
     EXPECT_EQ(Count("a:destroy"), 1);
     EXPECT_EQ(Count("h:destroy"), 0);
 }
+
+TEST_F(LifecycleTest, AComponentParkedInactiveGetsItsDestructionStepWhenItsSceneGoes) {
+    // A pooled object: created while active, parked inactive, then its scene unloads.
+    Scene& scene = world.CreateScene("Pool");
+    Node* parked = Node::CreateRoot("parked", scene);
+    parked->AddComponent<Recorder>()->label = "p";
+    Node* child = Node::Create("child", parked);
+    child->AddComponent<Recorder>()->label = "c";
+    parked->SetActive(false);
+    world.UnloadSceneNow(scene);
+    world.Step(0.02f);
+    EXPECT_EQ(Count("p:destroy"), 1);
+    EXPECT_EQ(Count("c:destroy"), 1);
+}
+
+namespace {
+// Throws from the step named by `throwIn`, logs every step it reaches.
+class Thrower : public Recorder {
+public:
+    std::string throwIn;
+    void OnCreate() override { Step("create"); }
+    void OnStart() override { Step("start"); }
+    void OnFrame() override { Step("frame"); }
+    void OnPhysics() override { Step("physics"); }
+    void OnOverlay() override { Step("overlay"); }
+    void OnDestroyed() override { Step("destroy"); }
+    void Boom() { Step("method"); }
+    static void Describe(TypeBuilder<Thrower>& t) { t.Method("Boom", &Thrower::Boom); }
+
+private:
+    void Step(const std::string& what) {
+        Log(what);
+        if (what == throwIn) throw std::runtime_error("broken " + what);
+    }
+};
+}  // namespace
+
+class ThrowingStepTest : public LifecycleTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ThrowingStepTest, IsLoggedWithTypeAndPathAndTheFrameGoesOn) {
+    if (!TypeRegistry::Get().Find("ThrowerForTest")) RegisterType<Thrower>("ThrowerForTest");
+    LogCapture log;
+    Node* parent = Node::Create("Enemies");
+    Node* node = Node::Create("Fish", parent);
+    node->SetActive(false);  // so that its creation step comes after the set-up
+    auto* thrower = node->AddComponent<Thrower>();
+    thrower->throwIn = GetParam();
+    thrower->label = "t";
+    node->SetActive(true);
+    auto* after = Node::Create("After")->AddComponent<Recorder>();
+    after->label = "after";
+    world.Step(0.02f);
+    world.RunOverlayPass();
+    TypeRegistry::Get().CallMethod(*thrower, "Boom", {});
+    Destroy(node);
+    world.Step(0.02f);
+
+    EXPECT_EQ(log.Count("ended by an exception"), 1);
+    EXPECT_TRUE(log.Contains("ThrowerForTest on \"Enemies/Fish\""));
+    EXPECT_TRUE(log.Contains("broken " + GetParam()));
+    // The others and the thrower's later steps still ran.
+    EXPECT_EQ(Count("after:frame"), 2);
+    EXPECT_EQ(Count("t:destroy"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ThrowingStepTest,
+                         testing::Values("create", "start", "frame", "physics", "overlay", "method", "destroy"),
+                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
 
 TEST_F(LifecycleTest, AComponentDestroyingItselfInItsTickIsSafe) {
     struct SelfDestroyer : Component {
