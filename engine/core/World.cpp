@@ -26,6 +26,7 @@ World::~World() {
     m_live.clear();
     m_scenes.clear();
     m_persistent.reset();
+    m_prototypes.reset();
     g_current = m_previous;
 }
 
@@ -72,6 +73,15 @@ void World::MarkPersistent(Node* node) {
     std::unique_ptr<Node> owned = root->Detach();
     owned->SetSceneRecursive(m_persistent.get());
     m_persistent->m_roots.push_back(std::move(owned));
+}
+
+Node& World::PrototypeHolder() {
+    if (!m_prototypes) {
+        m_prototypes = std::make_unique<Scene>("Prototypes");
+        m_prototypes->m_loaded = false;
+    }
+    if (m_prototypes->m_roots.empty()) Node::CreateRoot("Prototypes", *m_prototypes)->SetActive(false);
+    return *m_prototypes->m_roots.front();
 }
 
 void World::UnloadSceneNow(Scene& scene) {

@@ -108,6 +108,9 @@ public:
     Scene& PersistentScene();
     // Moves a root node (or the root of the given node) to the persistent scene.
     void MarkPersistent(Node* node);
+    // An inactive node outside every loaded scene, under which node templates keep
+    // their read-only prototypes (NodeTemplate::Prototype).
+    Node& PrototypeHolder();
     // Destroys the scene's nodes and drops it from the loaded scenes now.
     void UnloadSceneNow(Scene& scene);
 
@@ -184,6 +187,7 @@ private:
     World* m_previous = nullptr;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::unique_ptr<Scene> m_persistent;
+    std::unique_ptr<Scene> m_prototypes;  // never loaded, never listed
     Scene* m_activeScene = nullptr;
 
     std::vector<Component*> m_live;          // components past their first-run step

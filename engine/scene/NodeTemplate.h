@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/resources/Asset.h"
 
 namespace engine {
@@ -18,13 +19,28 @@ class NodeTemplate : public Asset {
 public:
     nlohmann::json description;  // one node, as in scene files
     std::string file;            // for error messages
+
+    // A read-only copy of the template for reading its components and fields without
+    // making an instance: `bulletTemplate.Prototype()->GetComponent<BulletBase>()`.
+    // Built once per world and never live: it sits under an inactive node outside
+    // every loaded scene, so its components get no step, no physics, no drawing, and
+    // no lookup finds it. Null (logged once) if the template has a content error.
+    const Node* Prototype() const;
+
+private:
+    mutable Ref<Node> m_prototype;
+    mutable Ref<Node> m_failedUnder;  // the prototype holder of the world it failed in
 };
 
-// Makes a copy of the template under `parent` (or as a root of the active scene),
-// named after the template with "(Clone)" appended. Position and rotation, when
-// given, are world values. On a content error the partial copy is removed, the
-// error is logged and null returned.
+// Makes a copy of the template under `parent` (or as a root of the active scene, or
+// of the given scene), named after the template with "(Clone)" appended. Position
+// and rotation, when given, are world values. On a content error the partial copy
+// is removed, the error is logged and null returned.
 Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent = nullptr);
 Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Node* parent = nullptr);
+// As a root of `scene`: a scene loaded additively stays behind the active one for a
+// frame, and its objects belong to it.
+Node* Instantiate(const NodeTemplate& nodeTemplate, Scene& scene);
+Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Scene& scene);
 
 }  // namespace engine

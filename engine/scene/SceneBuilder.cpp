@@ -291,13 +291,14 @@ Node* BuildTree(const Json& description, Node* parent, Scene* scene, const std::
 }  // namespace SceneBuilder
 
 namespace {
-Node* InstantiateImpl(const NodeTemplate& nodeTemplate, Node* parent, const Vec3* position, const float* rotation) {
+Node* InstantiateImpl(const NodeTemplate& nodeTemplate, Node* parent, Scene* scene, const Vec3* position,
+                      const float* rotation) {
     World& world = World::Current();
-    Scene* scene = parent ? nullptr : world.ActiveScene();
-    if (!parent && !scene) scene = &world.CreateScene("Untitled");
+    if (!parent && !scene) scene = world.ActiveScene() ? world.ActiveScene() : &world.CreateScene("Untitled");
     BatchGuard batch;
     try {
-        Node* root = Builder::BuildTemplateTree(nodeTemplate, parent, scene, nodeTemplate.Name() + "(Clone)", 0);
+        Node* root = Builder::BuildTemplateTree(nodeTemplate, parent, parent ? nullptr : scene,
+                                                nodeTemplate.Name() + "(Clone)", 0);
         if (position) root->SetPosition(*position);
         if (rotation) root->SetRotation(*rotation);
         return root;
@@ -309,11 +310,33 @@ Node* InstantiateImpl(const NodeTemplate& nodeTemplate, Node* parent, const Vec3
 }  // namespace
 
 Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
-    return InstantiateImpl(nodeTemplate, parent, nullptr, nullptr);
+    return InstantiateImpl(nodeTemplate, parent, nullptr, nullptr, nullptr);
 }
 
 Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Node* parent) {
-    return InstantiateImpl(nodeTemplate, parent, &position, &rotation);
+    return InstantiateImpl(nodeTemplate, parent, nullptr, &position, &rotation);
+}
+
+Node* Instantiate(const NodeTemplate& nodeTemplate, Scene& scene) {
+    return InstantiateImpl(nodeTemplate, nullptr, &scene, nullptr, nullptr);
+}
+
+Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Scene& scene) {
+    return InstantiateImpl(nodeTemplate, nullptr, &scene, &position, &rotation);
+}
+
+const Node* NodeTemplate::Prototype() const {
+    if (Node* built = m_prototype.Get()) return built;
+    Node& holder = World::Current().PrototypeHolder();
+    if (m_failedUnder == &holder) return nullptr;
+    try {
+        // The holder is inactive: no creation step runs, so the batch stays empty.
+        m_prototype = Builder::BuildTemplateTree(*this, &holder, nullptr, Name(), 0);
+    } catch (const ContentError& error) {
+        Log::Error(error.what());
+        m_failedUnder = &holder;
+    }
+    return m_prototype.Get();
 }
 
 // Node templates load from JSON files in the asset folder.

@@ -69,6 +69,65 @@ TEST_F(SceneFileTest, TemplateCopiesAreClonesWhoseReferencesPointIntoTheCopy) {
     EXPECT_TRUE(probeA->createdWithFields) << "fields and references are set before the creation step";
 }
 
+TEST_F(SceneFileTest, APrototypeIsReadableButNeverLive) {
+    auto turret = Resources::Load<NodeTemplate>("Prefab/Turret");
+    ASSERT_TRUE(turret);
+    const Node* prototype = turret->Prototype();
+    ASSERT_TRUE(prototype);
+    EXPECT_EQ(turret->Prototype(), prototype) << "built once";
+    EXPECT_EQ(prototype->Name(), "Turret");
+    const Probe* probe = prototype->GetComponent<Probe>();
+    ASSERT_TRUE(probe);
+    EXPECT_FLOAT_EQ(probe->m_speed, 2.5f);
+    EXPECT_EQ(probe->m_target.Get(), prototype->Find("Barrel"));
+    EXPECT_FALSE(probe->HasRunCreation());
+    world.Step(0.02f);
+    EXPECT_FALSE(probe->HasStarted());
+    EXPECT_FALSE(prototype->IsActiveInHierarchy());
+    EXPECT_EQ(FindNode("Turret"), nullptr);
+    EXPECT_EQ(FindObjectOfType<Probe>(true), nullptr);
+    // Instances are unaffected and may be made alongside.
+    Node* copy = Instantiate(*turret);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(FindObjectOfType<Probe>(), copy->GetComponent<Probe>());
+}
+
+TEST_F(SceneFileTest, APrototypeBelongsToItsWorldAndABrokenTemplateHasNone) {
+    auto turret = Resources::Load<NodeTemplate>("Prefab/Turret");
+    ASSERT_TRUE(turret);
+    {
+        World inner;
+        ASSERT_TRUE(turret->Prototype());
+    }
+    // The inner world's copy went with it; this world builds its own.
+    const Node* prototype = turret->Prototype();
+    ASSERT_TRUE(prototype);
+    EXPECT_EQ(prototype->GetComponent<Probe>()->m_points, std::vector<int>({1, 2, 3}));
+
+    auto loop = Resources::Load<NodeTemplate>("Prefab/Loop");
+    ASSERT_TRUE(loop);
+    LogCapture log;
+    EXPECT_EQ(loop->Prototype(), nullptr);
+    EXPECT_EQ(loop->Prototype(), nullptr);
+    EXPECT_EQ(log.Count("Loop"), 1) << "logged once";
+}
+
+TEST_F(SceneFileTest, AnInstanceCanBeARootOfAChosenScene) {
+    auto turret = Resources::Load<NodeTemplate>("Prefab/Turret");
+    ASSERT_TRUE(turret);
+    world.CreateScene("Old");
+    Scene& next = world.CreateScene("Next");
+    Node* a = Instantiate(*turret, next);
+    Node* b = Instantiate(*turret, Vec3{1, 2, 0}, 90, next);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetScene(), &next);
+    EXPECT_EQ(b->GetScene(), &next);
+    EXPECT_EQ(b->Position(), Vec3(1, 2, 0));
+    EXPECT_FLOAT_EQ(b->Rotation(), 90);
+    EXPECT_EQ(next.RootCount(), 2);
+    EXPECT_TRUE(a->GetComponent<Probe>()->HasRunCreation());
+}
+
 TEST_F(SceneFileTest, SceneInstancesTakeOverridesAndRecordsAndInactiveNodesWait) {
     ASSERT_NE(SceneManager::LoadScene("Base"), nullptr);
     Node* left = FindNode("Left");
