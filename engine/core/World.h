@@ -42,6 +42,7 @@ class World;
 enum class SystemSlot : std::size_t {
     Input,      // frame begin: this frame's touches, before anything reads them
     UI,         // frame begin: the touches to the UI
+    Cameras,    // frame begin: the newest frame of each playing camera feed
     Animators,  // animate
     Particles,  // animate, after the animators so that particles follow animated nodes
     Resources,  // scene flow: asynchronous asset loads

@@ -64,6 +64,7 @@ private:
 // Polls the playing feeds at the start of every frame.
 class CameraFeedSystem : public WorldSystem {
 public:
+    static constexpr SystemSlot SLOT = SystemSlot::Cameras;
     void FrameBegin() override;
     void Add(const std::shared_ptr<CameraFeed>& feed);
 
