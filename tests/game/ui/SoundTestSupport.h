@@ -28,7 +28,9 @@ inline void WriteWav(const std::filesystem::path& file, int samples = 800) {
     auto put = [&](std::uint32_t v, int n) {
         for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag("RIFF"); put(36 + dataSize, 4); tag("WAVE");
     tag("fmt "); put(16, 4); put(1, 2); put(1, 2); put(rate, 4); put(rate * 2, 4); put(2, 2); put(16, 2);
     tag("data"); put(dataSize, 4);
@@ -37,14 +39,16 @@ inline void WriteWav(const std::filesystem::path& file, int samples = 800) {
 }
 
 // Clips "bgm_a", "bgm_b", "bgm_title" and "se_01", "se_hit" in a temporary asset
-// folder, a fresh settings store, and the headless audio device.
+// folder (with a copy of a fixture folder's assets, when one is named), a fresh
+// settings store, and the headless audio device.
 struct SoundAssets {
     testsupport::TempDir assetDir;
     testsupport::TempDir dataDir;
     backends::HeadlessAudio audio;
     std::optional<testsupport::AssetDirScope> scope;
 
-    SoundAssets() {
+    explicit SoundAssets(const std::filesystem::path& fixture = {}) {
+        if (!fixture.empty()) std::filesystem::copy(fixture, assetDir.Path(), std::filesystem::copy_options::recursive);
         for (const char* name : {"bgm_a", "bgm_b", "bgm_title"}) WriteWav(assetDir.Path() / "Sound/BGM" / (std::string(name) + ".wav"));
         for (const char* name : {"se_01", "se_hit"}) WriteWav(assetDir.Path() / "Sound/SE" / (std::string(name) + ".wav"));
         scope.emplace(assetDir.Path());
