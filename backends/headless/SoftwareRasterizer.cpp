@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "backends/text/TtfFont.h"
 #include "engine/render/Texture.h"
@@ -61,6 +62,40 @@ inline void Blend(Color32& dst, std::uint32_t r, std::uint32_t g, std::uint32_t 
 }
 
 inline std::uint32_t Modulate(std::uint32_t texel, std::uint32_t tint) { return Div255(texel * tint); }
+
+#if defined(__GNUC__) && (defined(__clang__) || __GNUC__ >= 12)
+#define MUGSHOT_VECTOR_BLEND 1
+// Eight 16-bit lanes: two pixels of R, G, B, A. The compiler maps them onto the
+// machine's vector registers (SSE2, NEON) or plain code.
+using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+using U8x8 = std::uint8_t __attribute__((vector_size(8)));
+
+inline U16x8 Div255(U16x8 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline U16x8 Tint2(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    const auto R = static_cast<std::uint16_t>(r), G = static_cast<std::uint16_t>(g), B = static_cast<std::uint16_t>(b),
+               A = static_cast<std::uint16_t>(a);
+    return U16x8{R, G, B, A, R, G, B, A};
+}
+
+// Blend and Modulate for two pixels at once, with exactly their results: a tint of
+// 255 leaves a texel as it is, and the branch-free "source over" equals Blend's
+// shortcuts at alpha 0 and 255 (Div255(255 * a + y) is a + Div255(y)).
+inline void BlendTwo(Color32* dst, Color32 first, Color32 second, U16x8 tint) {
+    static_assert(sizeof(Color32) == 4);
+    const U8x8 texels{first.r, first.g, first.b, first.a, second.r, second.g, second.b, second.a};
+    U16x8 src = Div255(__builtin_convertvector(texels, U16x8) * tint);
+    const U16x8 alpha = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7);
+    src |= U16x8{0, 0, 0, 0xFF, 0, 0, 0, 0xFF};  // the alpha lane blends 255 * a: a plus the kept alpha
+    U8x8 bytes;
+    std::memcpy(&bytes, static_cast<const void*>(dst), sizeof bytes);
+    bytes = __builtin_convertvector(Div255(src * alpha + __builtin_convertvector(bytes, U16x8) * (255 - alpha)), U8x8);
+    std::memcpy(static_cast<void*>(dst), &bytes, sizeof bytes);
+}
+#endif
 
 }  // namespace
 
@@ -149,7 +184,32 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
         const std::int64_t stepV = static_cast<std::int64_t>(std::clamp(dvdx, -1.0f, 1.0f) * fh);
         const std::int64_t lastTexelX = texW - 1, lastTexelY = texH - 1;
         const bool plainTint = tr == 255 && tg == 255 && tb == 255 && ta == 255;
-        for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
+        int x = x0;
+#if MUGSHOT_VECTOR_BLEND
+        // Two pixels at a time. When the whole span samples inside the texture (the
+        // usual case: only spans that start outside need the clamp), texel addresses
+        // need no clamping.
+        const std::int64_t count = x1 - x0;
+        const std::int64_t uLast = u + stepU * (count - 1), vLast = v + stepV * (count - 1);
+        const bool inside = std::min(u, uLast) >= 0 && std::min(v, vLast) >= 0 && (std::max(u, uLast) >> 16) <= lastTexelX &&
+                            (std::max(v, vLast) >> 16) <= lastTexelY;
+        if (inside) {
+            // Inside the texture the coordinates fit 32 bits (sides are at most 8192).
+            const U16x8 tint = Tint2(tr, tg, tb, ta);
+            auto uu = static_cast<std::int32_t>(u), vv = static_cast<std::int32_t>(v);
+            const auto su = static_cast<std::int32_t>(stepU), sv = static_cast<std::int32_t>(stepV);
+            for (; x + 2 <= x1; x += 2) {
+                const Color32 first = texels[(vv >> 16) * texW + (uu >> 16)];
+                const Color32 second = texels[((vv + sv) >> 16) * texW + ((uu + su) >> 16)];
+                uu += 2 * su;
+                vv += 2 * sv;
+                BlendTwo(row + x, first, second, tint);
+            }
+            u = uu;
+            v = vv;
+        }
+#endif
+        for (; x < x1; ++x, u += stepU, v += stepV) {
             const std::int64_t tx = std::clamp<std::int64_t>(u >> 16, 0, lastTexelX), ty = std::clamp<std::int64_t>(v >> 16, 0, lastTexelY);
             const Color32 texel = texels[ty * texW + tx];
             if (texel.a == 0) continue;

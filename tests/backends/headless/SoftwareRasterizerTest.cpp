@@ -128,6 +128,41 @@ TEST(SoftwareRasterizer, TintsAndBlendsWithStraightAlpha) {
     EXPECT_EQ(canvas.Draw().CountNot(BLACK), 0) << "fully transparent draws nothing";
 }
 
+// Wide spans are blended several pixels at a time; every pixel must come out as the
+// one-pixel formula gives it: texel times tint, then straight-alpha "source over"
+// onto a half-transparent background, including the alpha-0 and alpha-255 texels.
+TEST(SoftwareRasterizer, WideTexturedSpansBlendExactlyAsSinglePixels) {
+    const auto div255 = [](int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+    const std::vector<unsigned char> alphas{0, 1, 127, 128, 200, 254, 255};
+    const std::vector<Color> tints{Color::White(), {0.5f, 1, 0.25f, 0.6f}, {1, 0.2f, 1, 1}};
+    constexpr int W = 37;  // odd, so the last pixel of a row is left over
+    Texture texture(W, 1);
+    for (int x = 0; x < W; ++x)
+        texture.SetPixel(x, 0, {static_cast<unsigned char>(x * 7), static_cast<unsigned char>(255 - x * 5),
+                                static_cast<unsigned char>(x * 3 + 40), alphas[static_cast<std::size_t>(x) % alphas.size()]});
+    for (const Color& tint : tints) {
+        Canvas canvas(W, 2);
+        const Color32 background{30, 200, 90, 140};
+        DrawCommand quad = Rect(0, 0, W, 2, tint);
+        quad.texture = &texture;
+        canvas.list.commands = {quad};
+        canvas.list.clearColor = {30 / 255.0f, 200 / 255.0f, 90 / 255.0f, 140 / 255.0f};
+        canvas.Draw();
+        const auto byte = [](float c) { return c >= 1 ? 255 : static_cast<int>(c * 255.0f + 0.5f); };
+        const int tr = byte(tint.r), tg = byte(tint.g), tb = byte(tint.b), ta = byte(tint.a);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Color32 t = texture.Pixels()[static_cast<std::size_t>(x)];
+                const int a = div255(t.a * ta), keep = 255 - a;
+                const Color32 want{static_cast<unsigned char>(div255(div255(t.r * tr) * a + background.r * keep)),
+                                   static_cast<unsigned char>(div255(div255(t.g * tg) * a + background.g * keep)),
+                                   static_cast<unsigned char>(div255(div255(t.b * tb) * a + background.b * keep)),
+                                   static_cast<unsigned char>(a + div255(background.a * keep))};
+                ASSERT_EQ(canvas.frame.At(x, y), want) << "pixel " << x << ", " << y << " with tint alpha " << tint.a;
+            }
+    }
+}
+
 TEST(SoftwareRasterizer, QuadsSharingAnEdgeBlendEachPixelOnce) {
     // Two turned squares side by side along a shared slanted edge, both half white:
     // a pixel hit by both would come out brighter.
