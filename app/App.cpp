@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "backends/ads/HouseAdService.h"
 #include "backends/headless/HeadlessAudio.h"
 #include "backends/headless/HeadlessVideo.h"
 #include "backends/headless/ImageFileCamera.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/ProjectSettings.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/EventQueue.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ServiceSettings.h"
 #include "engine/platform/UrlOpener.h"
@@ -68,6 +70,24 @@ std::unique_ptr<engine::CameraService> WebcamCamera([[maybe_unused]] const std::
     return nullptr;
 #endif
 }
+
+// Wires the outside services the project settings choose (the ad provider) and
+// takes them out again; events still queued for them are dropped.
+class ServiceScope {
+public:
+    ServiceScope() : m_ads(backends::MakeAdService(engine::Platform::Services().adProvider)) {
+        engine::Platform::SetAdService(m_ads.get());
+    }
+    ~ServiceScope() {
+        engine::Platform::SetAdService(nullptr);
+        engine::PlatformEvents::Clear();
+    }
+    ServiceScope(const ServiceScope&) = delete;
+    ServiceScope& operator=(const ServiceScope&) = delete;
+
+private:
+    std::unique_ptr<engine::AdService> m_ads;
+};
 
 // Installs the run's devices and takes them out again before they go away.
 class DeviceScope {
@@ -245,6 +265,7 @@ int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     backends::HeadlessAudio audio;
     backends::RecordingUrlOpener urls;
     DeviceScope devices(&video, &audio, &urls, run.Camera());
+    ServiceScope services;
 
     engine::World world;
     if (!run.LoadFirstScene()) return EXIT_FAILED;
@@ -299,6 +320,7 @@ int RunDesktop(const Options& options) {
         backends::UrlLauncher urls;
         backends::SdlInput input(*video);
         DeviceScope devices(video.get(), audio.get(), &urls, run.Camera());
+        ServiceScope services;
 
         engine::World world;
         if (!run.LoadFirstScene()) {
