@@ -1,0 +1,10 @@
+#include "game/ui/DialogBase.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/ui/DialogViewBase.h"
+
+namespace game {
+
+void DialogBase::Describe(engine::TypeBuilder<DialogBase>& t) {}
+
+}  // namespace game
