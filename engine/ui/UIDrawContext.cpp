@@ -1,8 +1,11 @@
 #include "engine/ui/UIDrawContext.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -21,8 +24,25 @@ void UIDrawContext::AddQuad(const Texture* texture, Rect r, Rect uv, Color color
     DrawCommand command;
     command.kind = DrawCommand::Kind::Quad;
     command.texture = texture;
-    command.corners = {ToPixels({r.x, r.yMax()}), ToPixels({r.xMax(), r.yMax()}), ToPixels({r.xMax(), r.y}),
-                       ToPixels({r.x, r.y})};
+    std::array<Vec2, 4> corners{Vec2{r.x, r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.y}, Vec2{r.x, r.y}};
+    // The element's own rotation and mirroring turn the quad about its pivot (the
+    // layout keeps the unturned rectangle, as hit tests see it).
+    const float degrees = source.LocalRotation();
+    const Vec3 scale = source.LocalScale();
+    if (degrees != 0 || scale.x < 0 || scale.y < 0) {
+        const auto* rect = source.GetComponent<RectTransform>();
+        const Vec2 pivot = rect ? rect->m_pivot : Vec2{0.5f, 0.5f};
+        const Vec2 p{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
+        const float radians = degrees * 3.14159265358979f / 180.0f;
+        const float c = std::cos(radians), s = std::sin(radians);
+        for (Vec2& corner : corners) {
+            Vec2 d{corner.x - p.x, corner.y - p.y};
+            if (scale.x < 0) d.x = -d.x;
+            if (scale.y < 0) d.y = -d.y;
+            corner = {p.x + d.x * c - d.y * s, p.y + d.x * s + d.y * c};
+        }
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i) command.corners[i] = ToPixels(corners[i]);
     command.uv = {Vec2{uv.x, uv.yMax()}, Vec2{uv.xMax(), uv.yMax()}, Vec2{uv.xMax(), uv.y}, Vec2{uv.x, uv.y}};
     command.color = color;
     command.clip = ToPixelRect(canvasClip);

@@ -113,4 +113,27 @@ TEST(RawImageDraw, ShowsItsTextureThroughItsUvRectOrAPlainColourWithout) {
     EXPECT_EQ(bench.CommandsOf("ui:Face")[0].texture, nullptr);
 }
 
+// A live camera view: turned a quarter clockwise about its pivot, and mirrored.
+TEST(RawImageDraw, TurnsAndMirrorsWithItsNode) {
+    uitest::Bench bench;
+    Node* canvas = uitest::Bench::MakeCanvas("Canvas");
+    Node* node = uitest::Bench::MakeRect(canvas, "Live", Box{.size = {200, 100}});
+    node->AddComponent<RawImage>()->m_texture = std::make_shared<Texture>(2, 2);
+    struct Case {
+        Vec3 scale;
+        Vec2 topLeftCorner;  // where the texture's top-left corner lands, pixels from the top left
+    };
+    // Unturned, the rectangle spans (260, 590)-(460, 690) on screen.
+    for (const Case& c : {Case{{1, 1, 1}, {410, 540}}, Case{{-1, 1, 1}, {410, 740}}}) {
+        node->SetLocalRotation(-90);
+        node->SetLocalScale(c.scale);
+        bench.Frame();
+        const auto quads = bench.CommandsOf("ui:Live");
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(quads[0].corners[0].x, c.topLeftCorner.x, 0.01f);
+        EXPECT_NEAR(quads[0].corners[0].y, c.topLeftCorner.y, 0.01f);
+        EXPECT_EQ(quads[0].uv[0], (Vec2{0, 1})) << "the texture turns with the corners";
+    }
+}
+
 }  // namespace
