@@ -51,6 +51,16 @@ std::optional<Type> ParsePhase(std::string_view word) {
     return std::nullopt;
 }
 
+std::optional<engine::Key> ParseKey(std::string_view word) {
+    using engine::Key;
+    static constexpr std::pair<std::string_view, Key> NAMES[] = {
+        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}, {"w", Key::W},
+        {"a", Key::A},       {"s", Key::S},         {"d", Key::D},   {"escape", Key::Escape}, {"start", Key::Start}};
+    for (const auto& [name, key] : NAMES)
+        if (word == name) return key;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& name, std::string& error) {
@@ -70,8 +80,19 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             error = name + ":" + std::to_string(lineNumber) + ": " + reason;
             return std::nullopt;
         };
-        if (words.size() < 5) return fail("expected FRAME FINGER X Y ACTION, got '" + std::string(line) + "'");
         int frame = 0, finger = 0;
+        if (words.size() >= 2 && words[1] == "key") {
+            if (words.size() != 4) return fail("expected FRAME key KEY down|up, got '" + std::string(line) + "'");
+            if (!ParseInt(words[0], 0, MAX_FRAME, frame))
+                return fail("frame '" + std::string(words[0]) + "' is not a whole number from 0 to " + std::to_string(MAX_FRAME));
+            const auto key = ParseKey(words[2]);
+            if (!key) return fail("unknown key '" + std::string(words[2]) + "'");
+            if (words[3] != "down" && words[3] != "up") return fail("a key goes down or up, not '" + std::string(words[3]) + "'");
+            if (script.m_keys.size() + 1 > MAX_EVENTS) return fail("more than " + std::to_string(MAX_EVENTS) + " key events");
+            script.m_keys.push_back({frame, {*key, words[3] == "down"}});
+            continue;
+        }
+        if (words.size() < 5) return fail("expected FRAME FINGER X Y ACTION, got '" + std::string(line) + "'");
         float x = 0, y = 0;
         if (!ParseInt(words[0], 0, MAX_FRAME, frame))
             return fail("frame '" + std::string(words[0]) + "' is not a whole number from 0 to " + std::to_string(MAX_FRAME));
@@ -108,6 +129,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     }
     std::stable_sort(script.m_events.begin(), script.m_events.end(),
                      [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(script.m_keys.begin(), script.m_keys.end(),
+                     [](const TimedKey& a, const TimedKey& b) { return a.frame < b.frame; });
     return script;
 }
 
@@ -142,6 +165,9 @@ std::vector<engine::RawTouchEvent> InputScript::EventsAt(int frame) const {
 
 void InputScript::Push(int frame) const {
     for (const auto& event : EventsAt(frame)) engine::Devices::PushTouchEvent(event);
+    const auto [first, last] = std::equal_range(m_keys.begin(), m_keys.end(), TimedKey{frame, {}},
+                                                [](const TimedKey& a, const TimedKey& b) { return a.frame < b.frame; });
+    for (auto it = first; it != last; ++it) engine::Devices::PushKeyEvent(it->event);
 }
 
 }  // namespace backends

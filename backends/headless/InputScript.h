@@ -8,6 +8,9 @@
 //
 //   FRAME FINGER X Y down|move|up|cancel
 //   FRAME FINGER X Y drag X2 Y2 FRAMES
+//   FRAME key KEY down|up
+//
+// KEY is one of left, right, up, down, w, a, s, d, escape, start (a gamepad's).
 //
 // A drag puts the finger down at (X, Y) on FRAME, moves it in a straight line on
 // each of the next FRAMES frames, reaching (X2, Y2) on FRAME + FRAMES, and lifts it
@@ -37,6 +40,10 @@ public:
         int frame = 0;
         engine::RawTouchEvent event;
     };
+    struct TimedKey {
+        int frame = 0;
+        engine::RawKeyEvent event;
+    };
 
     // Parses the text; none, with "name:line: reason" in `error`, if a line is malformed.
     static std::optional<InputScript> Parse(std::string_view text, const std::string& name, std::string& error);
@@ -44,13 +51,15 @@ public:
 
     // Every event, by frame, actions of one frame in file order.
     const std::vector<TimedEvent>& Events() const { return m_events; }
+    const std::vector<TimedKey>& Keys() const { return m_keys; }
     // The events of one frame.
     std::vector<engine::RawTouchEvent> EventsAt(int frame) const;
-    // Queues the frame's events on the engine's raw touch queue.
+    // Queues the frame's events on the engine's raw touch and key queues.
     void Push(int frame) const;
 
 private:
     std::vector<TimedEvent> m_events;
+    std::vector<TimedKey> m_keys;
 };
 
 }  // namespace backends

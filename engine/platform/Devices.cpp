@@ -8,6 +8,8 @@ struct State {
     CameraService* camera = nullptr;
     FixedWidthFontMetrics fixedFonts;
     std::vector<RawTouchEvent> touches;
+    std::vector<RawKeyEvent> keys;
+    RawStick stick;
 };
 State& Get() {
     static State state;
@@ -30,5 +32,14 @@ std::vector<RawTouchEvent> TakeTouchEvents() {
     out.swap(Get().touches);
     return out;
 }
+
+void PushKeyEvent(const RawKeyEvent& event) { Get().keys.push_back(event); }
+std::vector<RawKeyEvent> TakeKeyEvents() {
+    std::vector<RawKeyEvent> out;
+    out.swap(Get().keys);
+    return out;
+}
+void SetStick(RawStick stick) { Get().stick = stick; }
+RawStick Stick() { return Get().stick; }
 
 }  // namespace engine::Devices

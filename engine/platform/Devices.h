@@ -29,4 +29,11 @@ CameraService* Camera();
 void PushTouchEvent(const RawTouchEvent& event);
 std::vector<RawTouchEvent> TakeTouchEvents();
 
+// Key presses and releases, queued and taken the same way; the stick is a state the
+// backend keeps up to date.
+void PushKeyEvent(const RawKeyEvent& event);
+std::vector<RawKeyEvent> TakeKeyEvents();
+void SetStick(RawStick stick);
+RawStick Stick();
+
 }  // namespace engine::Devices

@@ -13,4 +13,20 @@ struct RawTouchEvent {
     float y = 0;
 };
 
+// The keys and gamepad buttons the game can be steered and paused with. A gamepad's
+// direction pad arrives as the arrow keys, its start button as Start.
+enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Start };
+constexpr int KEY_COUNT = 10;
+
+struct RawKeyEvent {
+    Key key = Key::Escape;
+    bool down = true;
+};
+
+// The first gamepad's left stick, each axis -1..1 (x right, y up); (0, 0) without one.
+struct RawStick {
+    float x = 0;
+    float y = 0;
+};
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "backends/headless/InputScript.h"
+#include "engine/platform/Devices.h"
 #include "support/TempDir.h"
 
 using backends::InputScript;
@@ -98,7 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"1 0 10 10 drag 20 20 0", "drag length '0'"},
                     BadLine{"1 0 10 10 drag 20 20 1000000", "drag length"},
                     BadLine{"99999999 0 10 10 drag 20 20 99999", "drag ends after frame"},
-                    BadLine{"1 0 10 10 drag 20 x 5", "drag end"}));
+                    BadLine{"1 0 10 10 drag 20 x 5", "drag end"}, BadLine{"1 key left", "expected FRAME key KEY"},
+                    BadLine{"1 key space down", "unknown key 'space'"}, BadLine{"1 key left held", "down or up"},
+                    BadLine{"x key left down", "frame 'x'"}));
+
+TEST(InputScript, KeyLinesPlayOnTheirFramesBesideTouches) {
+    std::string error;
+    const auto script = Parse("5 key left down\n2 key escape down\n2 key escape up\n2 0 10 10 down\n9 key left up\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->Keys().size(), 4u);
+    EXPECT_EQ(script->Keys()[0].frame, 2);
+    EXPECT_EQ(script->Keys()[0].event.key, engine::Key::Escape);
+    EXPECT_TRUE(script->Keys()[0].event.down);
+    EXPECT_FALSE(script->Keys()[1].event.down);
+    EXPECT_EQ(script->Keys()[2].event.key, engine::Key::Left);
+    EXPECT_EQ(script->Keys()[3].frame, 9);
+    EXPECT_EQ(script->Events().size(), 1u);
+    engine::Devices::TakeKeyEvents();
+    script->Push(2);
+    const auto queued = engine::Devices::TakeKeyEvents();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].key, engine::Key::Escape);
+    EXPECT_FALSE(queued[1].down);
+    engine::Devices::TakeTouchEvents();
+}
 
 TEST(InputScript, LoadsAFileAndRefusesMissingOnes) {
     testsupport::TempDir dir;
