@@ -12,11 +12,13 @@
 #include "backends/headless/ImageFileCamera.h"
 #include "backends/headless/InputScript.h"
 #include "backends/headless/PngFile.h"
+#include "backends/headless/RecordingDeviceServices.h"
 #include "backends/headless/RecordingUrlOpener.h"
 #include "backends/headless/ScriptedCamera.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/ProjectSettings.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/EventQueue.h"
@@ -35,6 +37,7 @@
 #include <SDL.h>
 
 #include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlDeviceServices.h"
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlVideo.h"
 #include "backends/sdl/UrlLauncher.h"
@@ -108,6 +111,15 @@ public:
     }
     DeviceScope(const DeviceScope&) = delete;
     DeviceScope& operator=(const DeviceScope&) = delete;
+};
+
+// Installs the run's device services (shutter sound, vibration) for its length.
+class DeviceServicesScope {
+public:
+    explicit DeviceServicesScope(engine::DeviceServices* services) { engine::Platform::SetDeviceServices(services); }
+    ~DeviceServicesScope() { engine::Platform::SetDeviceServices(nullptr); }
+    DeviceServicesScope(const DeviceServicesScope&) = delete;
+    DeviceServicesScope& operator=(const DeviceServicesScope&) = delete;
 };
 
 // What both ways of running share: the input script and the screenshots.
@@ -266,6 +278,8 @@ int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     backends::RecordingUrlOpener urls;
     DeviceScope devices(&video, &audio, &urls, run.Camera());
     ServiceScope services;
+    backends::RecordingDeviceServices deviceServices;
+    DeviceServicesScope deviceServicesScope(&deviceServices);
 
     engine::World world;
     if (!run.LoadFirstScene()) return EXIT_FAILED;
@@ -321,6 +335,8 @@ int RunDesktop(const Options& options) {
         backends::SdlInput input(*video);
         DeviceScope devices(video.get(), audio.get(), &urls, run.Camera());
         ServiceScope services;
+        backends::SdlDeviceServices deviceServices(audio.get(), &input.Gamepads());
+        DeviceServicesScope deviceServicesScope(&deviceServices);
 
         engine::World world;
         if (!run.LoadFirstScene()) {

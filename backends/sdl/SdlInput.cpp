@@ -1,12 +1,32 @@
 #include "backends/sdl/SdlInput.h"
 
+#include <optional>
+
 #include "backends/sdl/SdlVideo.h"
 #include "engine/platform/Devices.h"
 
 namespace backends {
 namespace {
 using Type = engine::RawTouchEvent::Type;
+
+// The keys the game is steered and paused with, by their place on the keyboard (so
+// WASD stays where it is on other layouts).
+std::optional<engine::Key> GameKey(SDL_Scancode code) {
+    using engine::Key;
+    switch (code) {
+        case SDL_SCANCODE_LEFT: return Key::Left;
+        case SDL_SCANCODE_RIGHT: return Key::Right;
+        case SDL_SCANCODE_UP: return Key::Up;
+        case SDL_SCANCODE_DOWN: return Key::Down;
+        case SDL_SCANCODE_W: return Key::W;
+        case SDL_SCANCODE_A: return Key::A;
+        case SDL_SCANCODE_S: return Key::S;
+        case SDL_SCANCODE_D: return Key::D;
+        case SDL_SCANCODE_ESCAPE: return Key::Escape;
+        default: return std::nullopt;
+    }
 }
+}  // namespace
 
 SdlInput::Frame SdlInput::Pump() {
     Frame frame;
@@ -36,6 +56,9 @@ void SdlInput::CancelAll() {
     for (const auto& [id, finger] : m_fingers) engine::Devices::PushTouchEvent({Type::Cancel, finger, 0, 0});
     m_mouseDown = false;
     m_fingers.clear();
+    // Keys let go while the window is away never report it either.
+    for (int key = 0; key < engine::KEY_COUNT; ++key)
+        engine::Devices::PushKeyEvent({static_cast<engine::Key>(key), false});
 }
 
 void SdlInput::Handle(const SDL_Event& event, Frame& frame) {
@@ -64,6 +87,11 @@ void SdlInput::Handle(const SDL_Event& event, Frame& frame) {
             if (!event.key.repeat && (event.key.keysym.sym == SDLK_F11 ||
                                       (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))))
                 m_video.ToggleFullscreen();
+            if (const auto key = GameKey(event.key.keysym.scancode); key && !event.key.repeat)
+                engine::Devices::PushKeyEvent({*key, true});
+            break;
+        case SDL_KEYUP:
+            if (const auto key = GameKey(event.key.keysym.scancode)) engine::Devices::PushKeyEvent({*key, false});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -101,6 +129,7 @@ void SdlInput::Handle(const SDL_Event& event, Frame& frame) {
             break;
         }
         default:
+            m_gamepads.Handle(event);
             break;
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The desktop's events: the mouse as finger 0 and touch-screen fingers as 1, 2, ...
 // pushed as raw touches; quitting; focus loss and minimising as the background
-// notification; F11 (or Alt+Enter) toggles full screen.
+// notification; F11 (or Alt+Enter) toggles full screen. The arrow keys, WASD and
+// Escape go to the engine as keys; gamepads as the stick, keys and Start.
 #include <SDL.h>
+
+#include "backends/sdl/SdlGamepads.h"
 
 #include <map>
 #include <optional>
@@ -26,6 +29,8 @@ public:
     // One event (Pump's step; tests feed synthetic events).
     void Handle(const SDL_Event& event, Frame& frame);
 
+    SdlGamepads& Gamepads() { return m_gamepads; }
+
 private:
     void CancelAll();
     int FingerFor(SDL_FingerID id, bool create);
@@ -34,6 +39,7 @@ private:
     bool m_mouseDown = false;
     bool m_inBackground = false;
     std::map<SDL_FingerID, int> m_fingers;
+    SdlGamepads m_gamepads;
 };
 
 }  // namespace backends

@@ -14,6 +14,8 @@
 #include "backends/headless/Framebuffer.h"
 #include "backends/headless/SoftwareRasterizer.h"
 #include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlDeviceServices.h"
+#include "backends/sdl/SdlGamepads.h"
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlVideo.h"
 #include "engine/audio/AudioClip.h"
@@ -238,6 +240,73 @@ TEST_F(SdlVideoTest, FocusLossIsTheBackgroundAndCancelsHeldPointers) {
     quit.type = SDL_QUIT;
     input.Handle(quit, next);
     EXPECT_TRUE(next.quit);
+}
+
+TEST_F(SdlVideoTest, SteeringKeysAndPadButtonsBecomeEngineKeys) {
+    backends::SdlInput input(*m_video);
+    backends::SdlInput::Frame frame;
+    Devices::TakeKeyEvents();
+    const auto key = [](Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = code;
+        event.key.repeat = repeat;
+        return event;
+    };
+    input.Handle(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT), frame);
+    input.Handle(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, 1), frame);  // auto-repeat: no new press
+    input.Handle(key(SDL_KEYDOWN, SDL_SCANCODE_SPACE), frame);    // not a game key
+    input.Handle(key(SDL_KEYUP, SDL_SCANCODE_LEFT), frame);
+    input.Handle(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE), frame);
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    input.Handle(start, frame);
+    const auto keys = Devices::TakeKeyEvents();
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].key, Key::Left);
+    EXPECT_TRUE(keys[0].down);
+    EXPECT_EQ(keys[1].key, Key::Left);
+    EXPECT_FALSE(keys[1].down);
+    EXPECT_EQ(keys[2].key, Key::Escape);
+    EXPECT_EQ(keys[3].key, Key::Start);
+
+    // Losing the window lets every key go.
+    input.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST), frame);
+    const auto released = Devices::TakeKeyEvents();
+    EXPECT_EQ(released.size(), static_cast<std::size_t>(KEY_COUNT));
+    for (const auto& event : released) EXPECT_FALSE(event.down);
+    Devices::TakeTouchEvents();
+}
+
+TEST(SdlGamepads, StickAxesHaveADeadZoneAndReachOne) {
+    EXPECT_EQ(backends::SdlGamepads::Axis(0), 0);
+    EXPECT_EQ(backends::SdlGamepads::Axis(6000), 0);  // under a fifth
+    EXPECT_FLOAT_EQ(backends::SdlGamepads::Axis(32767), 1);
+    EXPECT_FLOAT_EQ(backends::SdlGamepads::Axis(-32768), -1);
+    EXPECT_NEAR(backends::SdlGamepads::Axis(static_cast<Sint16>(32767 * 0.6f)), 0.5f, 1e-3f);
+}
+
+TEST(SdlDeviceServices, TheShutterPlaysAShortClipAtFullVolumeAndVibrationWithoutAPadIsHarmless) {
+    struct Recorder : engine::AudioDevice {
+        std::vector<float> volumes;
+        void Play(VoiceId, const engine::AudioClip&, float volume, bool) override { volumes.push_back(volume); }
+        void Stop(VoiceId) override {}
+        void SetVolume(VoiceId, float) override {}
+        void SetPaused(bool) override {}
+    } audio;
+    backends::SdlDeviceServices services(&audio, nullptr);
+    EXPECT_FALSE(services.IsAndroid());
+    EXPECT_FALSE(services.IsIOS());
+    services.PlayShutterSound();
+    EXPECT_EQ(audio.volumes, std::vector<float>{1.0f});
+    const auto clip = backends::SdlDeviceServices::ShutterClip();
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->Length(), 0.05f);
+    EXPECT_LT(clip->Length(), 0.5f);
+    services.Vibrate(200);
+    backends::SdlDeviceServices silent(nullptr, nullptr);
+    silent.PlayShutterSound();
 }
 
 TEST(SdlAudioTest, VoicesOverlapAndStopByThemselves) {
