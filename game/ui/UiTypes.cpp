@@ -9,6 +9,7 @@
 #include "game/ui/DialogViewBase.h"
 #include "game/ui/FadeManager.h"
 #include "game/ui/ObjectSoundManager.h"
+#include "game/ui/PauseKey.h"
 #include "game/ui/ScrollController.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/VCButton.h"
@@ -30,6 +31,7 @@ void RegisterUiTypes() {
     RegisterType<ScrollController>("ScrollController");
     RegisterType<CameraAspect>("CameraAspect");
     RegisterType<AnimationParameter>("AnimationParameter");
+    RegisterType<PauseKey>("PauseKey");
     RegisterType<VCManager>("VCManager");
     RegisterType<VCCursor>("VCCursor");
     RegisterType<VCButton>("VCButton");
