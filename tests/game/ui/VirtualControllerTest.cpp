@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/ui/IVCManagerListener.h"
@@ -132,6 +133,33 @@ TEST_F(VirtualController, WithoutAListenerReportsAreDropped) {
     bench.Frame();
     bench.Tap(650, 70);
     EXPECT_EQ(manager->Listener(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped sample scene, heard by a listener given to its hub.
+TEST(VirtualControllerScene, TheSampleStickAndButtonsReachAListener) {
+    uitest::Bench bench;
+    ASSERT_NE(SceneManager::LoadScene("VCTestScene"), nullptr);
+    Node* hub = FindNode("VirtualController");
+    ASSERT_TRUE(hub);
+    Node* listenerNode = Node::Create("Listener");
+    Listener* listener = listenerNode->AddComponent<Listener>();
+    hub->GetComponent<VCManager>()->m_listenerObject = listenerNode;
+    bench.Frame();
+    bench.Down(170, 200);  // the stick's centre: nothing
+    bench.Move(170 + 240, 200);  // far right, beyond the rim
+    bench.Frame();
+    ASSERT_FALSE(listener->cursor.empty());
+    EXPECT_NEAR(listener->cursor.back().x, 1, 1e-5f);
+    EXPECT_NEAR(listener->cursor.back().y, 0, 1e-5f);
+    bench.Up(410, 200);
+    bench.Frame();
+    EXPECT_EQ(listener->cursor.back(), (Vec2{0, 0}));
+    bench.Tap(720 - 110, 140);
+    EXPECT_EQ(listener->buttons, std::vector<int>{1});
 }
 
 }  // namespace
