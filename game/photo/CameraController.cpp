@@ -44,18 +44,22 @@ void CameraController::OnDestroyed() {
     if (m_cameraFeed) m_cameraFeed->Stop();
 }
 
+std::vector<unsigned char> CameraController::MaskAlphas(const Texture* mask) {
+    if (!mask || mask->Width() != Wigth || mask->Height() != Height || mask->Format() != TextureFormat::RGBA32) return {};
+    const auto& pixels = mask->Pixels();
+    std::vector<unsigned char> alphas(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) alphas[i] = static_cast<unsigned char>(~pixels[i].a);
+    return alphas;
+}
+
 void CameraController::LoadMask() {
     m_maskTexture = Resources::Load<Texture>("Sprites/mask");
-    const Texture* mask = m_maskTexture.get();
-    if (!mask || mask->Width() != Wigth || mask->Height() != Height || mask->Format() != TextureFormat::RGBA32) {
+    m_masks = MaskAlphas(m_maskTexture.get());
+    if (m_masks.empty()) {
         Log::Error("CameraController: the mask Sprites/mask must be a " + std::to_string(Wigth) + " x " +
                    std::to_string(Height) + " image with transparency; faces are captured opaque");
         m_masks.assign(static_cast<std::size_t>(Wigth) * Height, 255);
-        return;
     }
-    const auto& pixels = mask->Pixels();
-    m_masks.resize(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) m_masks[i] = static_cast<unsigned char>(~pixels[i].a);
 }
 
 Task CameraController::cameraStartCheck() {

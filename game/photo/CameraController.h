@@ -60,6 +60,9 @@ public:
         int x = 0, y = 0;
     };
     static SourcePixel CaptureSource(int r, int c, int W, int H, bool backCamera);
+    // One alpha per picture pixel, 255 minus the mask's; empty when the mask is
+    // missing, not Wigth x Height or without transparency.
+    static std::vector<unsigned char> MaskAlphas(const engine::Texture* mask);
 
     std::shared_ptr<engine::CameraFeed> m_cameraFeed;
     engine::Ref<engine::RawImage> m_liveImage;
