@@ -7,6 +7,9 @@
 #include <random>
 
 #include "backends/ads/HouseAdService.h"
+#if MUGSHOT_HAS_WEB
+#include "backends/web/LiteHtmlWebView.h"
+#endif
 #include "backends/headless/HeadlessAudio.h"
 #include "backends/headless/HeadlessVideo.h"
 #include "backends/headless/ImageFileCamera.h"
@@ -22,6 +25,7 @@
 #include "engine/platform/Devices.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/EventQueue.h"
+#include "engine/platform/WebView.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ServiceSettings.h"
 #include "engine/platform/UrlOpener.h"
@@ -80,9 +84,13 @@ class ServiceScope {
 public:
     ServiceScope() : m_ads(backends::MakeAdService(engine::Platform::Services().adProvider)) {
         engine::Platform::SetAdService(m_ads.get());
+#if MUGSHOT_HAS_WEB
+        engine::Platform::SetWebViewFactory(&m_webViews);
+#endif
     }
     ~ServiceScope() {
         engine::Platform::SetAdService(nullptr);
+        engine::Platform::SetWebViewFactory(nullptr);
         engine::PlatformEvents::Clear();
     }
     ServiceScope(const ServiceScope&) = delete;
@@ -90,6 +98,9 @@ public:
 
 private:
     std::unique_ptr<engine::AdService> m_ads;
+#if MUGSHOT_HAS_WEB
+    backends::LiteHtmlWebViewFactory m_webViews;
+#endif
 };
 
 // Installs the run's devices and takes them out again before they go away.
