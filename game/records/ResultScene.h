@@ -21,10 +21,11 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/frame/SceneObjectBase.h"
+#include "game/ui/FadeManager.h"
 
 namespace game {
 
-class ResultScene : public SceneObjectBase {
+class ResultScene : public SceneObjectBase, public FadeManager::IListener {
 public:
     static void Describe(engine::TypeBuilder<ResultScene>& t);
 
@@ -39,7 +40,7 @@ public:
     void EnableItems(bool b) override;
     void InEnd() override {}
     void CloseEnd() override;
-    void FadeEnd(int fadeState) {}
+    void FadeEnd(FadeManager::FADE_STATE fadeState) override {}
 
     void clicked(int bid);
     void CloseStart() { m_isColoseStart = true; }
