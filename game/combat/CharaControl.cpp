@@ -128,6 +128,13 @@ void CharaControl::ItemGet() {
     Node* node = GetNode();
     Node* effect = Instantiate(*m_powerUpEffect, node->Position(), node->Rotation(), node);
     if (!effect) return;
+    Node* first = effect->ChildCount() > 0 ? effect->GetChild(0) : nullptr;
+    if (!first || !first->GetComponent<ParticleSystem>()) {
+        // Nothing would ever tell it is over.
+        Log::Error("CharaControl on " + node->Name() + " : the power-up effect has no particle system on its first child");
+        Destroy(effect);
+        return;
+    }
     // How long its particles can live at most; past that (and a little grace) it
     // goes whatever they say.
     float longest = 0;

@@ -251,8 +251,9 @@ TEST_F(CharaFixture, EachPickUpStartsAnEffectThatGoesOnceItsParticlesDie) {
 TEST_F(CharaFixture, AnEffectWithoutParticlesGoesAtOnceAndALoopingOneInTheEnd) {
     chara->m_powerUpEffect = Effect("");
     chara->ItemGet();
-    world.Step(FRAME);
     EXPECT_TRUE(chara->m_effectList.empty());
+    world.Step(FRAME);
+    EXPECT_EQ(node->ChildCount(), 0);
 
     chara->m_powerUpEffect = Effect(R"({ "type": "ParticleSystem", "m_duration": 0.2, "m_looping": true,
         "m_startLifetime": { "min": 0.2, "max": 0.2 }, "m_rateOverTime": 20 })");
@@ -267,6 +268,7 @@ TEST_F(CharaFixture, AnEffectWithoutParticlesGoesAtOnceAndALoopingOneInTheEnd) {
 TEST_F(CharaFixture, APickUpWithoutAnEffectOnlyPlaysTheSound) {
     chara->ItemGet();
     EXPECT_TRUE(chara->m_effectList.empty());
+    world.Step(FRAME);
     EXPECT_EQ(node->ChildCount(), 0);
 }
 
