@@ -1,9 +1,21 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/combat/BulletBase.h"
+#include "game/combat/BulletGenerator.h"
+#include "game/combat/BulletGeneratorBullet.h"
+#include "game/combat/BulletGeneratorEnemy.h"
+#include "game/combat/BulletGeneratorInfo.h"
+#include "game/combat/BulletGeneratorLevelInfo.h"
+#include "game/combat/BulletStatusBase.h"
+#include "game/combat/BulletStatusSelf.h"
 #include "game/combat/CharaControl.h"
 #include "game/combat/CharaKeySteering.h"
+#include "game/combat/ClusterBullet.h"
+#include "game/combat/EffectBase.h"
+#include "game/combat/HomingBullet.h"
 #include "game/combat/HpGage.h"
 #include "game/combat/ItemBase.h"
+#include "game/combat/LaserBullet.h"
 #include "game/combat/MainScreenTouch.h"
 
 namespace game {
@@ -15,6 +27,18 @@ void RegisterCombatTypes() {
     RegisterType<CharaKeySteering>("CharaKeySteering");
     RegisterType<HpGage>("HpGage");
     RegisterType<ItemBase>("ItemBase");
+    RegisterType<BulletBase>("BulletBase");
+    RegisterType<LaserBullet>("LaserBullet");
+    RegisterType<HomingBullet>("HomingBullet");
+    RegisterType<ClusterBullet>("ClusterBullet");
+    RegisterType<BulletGeneratorInfo>("BulletGeneratorInfo");
+    RegisterType<BulletGeneratorLevelInfo>("BulletGeneratorLevelInfo");
+    RegisterType<BulletGenerator>("BulletGenerator");
+    RegisterType<BulletGeneratorEnemy>("BulletGeneratorEnemy");
+    RegisterType<BulletGeneratorBullet>("BulletGeneratorBullet");
+    RegisterType<BulletStatusBase>("BulletStatusBase");
+    RegisterType<BulletStatusSelf>("BulletStatusSelf");
+    RegisterType<EffectBase>("EffectBase");
 }
 
 }  // namespace game

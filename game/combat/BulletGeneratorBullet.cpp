@@ -1,0 +1,12 @@
+#include "game/combat/BulletGeneratorBullet.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void BulletGeneratorBullet::Describe(engine::TypeBuilder<BulletGeneratorBullet>& t) {
+    t.Base<BulletGenerator>();
+    t.Field("m_shotCharaType", &BulletGeneratorBullet::m_shotCharaType);
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "game/combat/EffectBase.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "game/combat/EffectStackManager.h"
+#include "game/combat/TrailLifespan.h"
+
+namespace game {
+
+using namespace engine;
+
+void EffectBase::OnStart() {
+    m_playTime = 0;
+    if (Node* particleObject = m_particleObject.Get()) m_particleSystem = particleObject->GetComponent<ParticleSystem>();
+}
+
+void EffectBase::OnPhysics() {
+    ParticleSystem* system = m_particleSystem.Get();
+    m_playTime += Time::DeltaTime();
+    if (!m_particleObject || !system || !system->IsPlaying() || m_playTime > TrailLifespan::Longest(*system)) EffectDestroy();
+}
+
+void EffectBase::EffectDestroy() {
+    if (ParticleSystem* system = m_particleSystem.Get()) system->Stop();
+    EffectStackManager::Instance()->PoolEffectObject(GetNode());
+}
+
+void EffectBase::PopInit() {
+    m_playTime = 0;
+    if (ParticleSystem* system = m_particleSystem.Get()) {
+        system->SetTime(0);
+        system->Play();
+    }
+}
+
+void EffectBase::Describe(TypeBuilder<EffectBase>& t) {
+    t.Field("m_particleObject", &EffectBase::m_particleObject);
+}
+
+}  // namespace game
