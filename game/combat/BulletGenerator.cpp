@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Angles.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -10,7 +11,6 @@
 #include "game/combat/CharaControl.h"
 #include "game/combat/EnemyBase.h"
 #include "game/combat/EnemyPartsBase.h"
-#include "game/combat/ShotAngles.h"
 #include "game/frame/GlobalScript.h"
 #include "game/frame/MainScene.h"
 
@@ -102,7 +102,7 @@ namespace {
 // The angle test of homing selection: within 90 degrees of the origin's up direction
 // turned by `angle`.
 bool InWindow(Vec2 toCandidate, Vec2 originUp, float angle) {
-    const float a = Mathf::DeltaAngle(0, ShotAngles::Unsigned(toCandidate, originUp) - angle);
+    const float a = Angles::Wrap(Angles::Unsigned(toCandidate, originUp) - angle);
     return a >= -90 && a <= 90;
 }
 

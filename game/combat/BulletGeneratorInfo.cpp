@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Angles.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Log.h"
 #include "game/combat/BulletBase.h"
@@ -9,7 +10,6 @@
 #include "game/combat/CharaControl.h"
 #include "game/combat/EffectStackManager.h"
 #include "game/combat/HomingBullet.h"
-#include "game/combat/ShotAngles.h"
 #include "game/frame/MainScene.h"
 
 namespace game {
@@ -76,10 +76,10 @@ void BulletGeneratorInfo::Shot(const Node& origin) {
         case BulletBase::CLUSTER:
             rotation = m_angle;
             if (m_angleType == LOCAL) {
-                rotation = m_angle + ShotAngles::Signed({0, 1}, originUp.XY());
+                rotation = m_angle + Angles::Signed(Angles::WORLD_UP, originUp, Angles::SCREEN_AXIS);
             } else if (m_angleType == TARGET && m_shotChara == BulletGenerator::ENEMY) {
                 const CharaControl* chara = main ? main->m_chara.Get() : nullptr;
-                if (chara) rotation = ShotAngles::Signed({0, 1}, (chara->GetNode()->Position() - p).XY());
+                if (chara) rotation = Angles::Signed(Vec2{0, 1}, (chara->GetNode()->Position() - p).XY());
             }
             break;
         case BulletBase::LASER:
@@ -102,7 +102,7 @@ void BulletGeneratorInfo::Shot(const Node& origin) {
     if (type == BulletBase::HOMING) {
         if (HomingBullet* homing = node->GetComponent<HomingBullet>()) {
             homing->SetShotChara(m_shotChara);
-            homing->SetHoming(ShotAngles::Unsigned({0, 1}, originUp.XY()) + m_angle, target);
+            homing->SetHoming(Angles::Unsigned(Angles::WORLD_UP, originUp) + m_angle, target);
         }
     }
 }

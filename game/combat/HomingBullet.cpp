@@ -1,9 +1,9 @@
 #include "game/combat/HomingBullet.h"
 
+#include "engine/core/Angles.h"
 #include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "game/combat/ShotAngles.h"
 #include "game/combat/TrailLifespan.h"
 
 namespace game {
@@ -40,22 +40,23 @@ void HomingBullet::BulletMove() {
     }
     Node* self = GetNode();
     const float step = m_maxRotarion * Time::DeltaTime();
-    const Vec2 up = self->Up().XY();
+    const Vec3 up = self->Up();
     if (Node* target = m_targetObject.Get()) {
-        const float heading = ShotAngles::Heading(up);
-        const Vec2 toTarget = (target->Position() - self->Position()).XY().Normalized();
+        const float heading = Angles::Heading(up);
+        Vec3 toTarget = target->Position() - self->Position();
+        toTarget.z = 0;
         // Positive: the target lies clockwise of the current heading.
-        const float a = -ShotAngles::Signed(up, toTarget);
+        const float a = Angles::Signed(toTarget.Normalized(), up, Angles::SCREEN_AXIS);
         if (std::fabs(a) > 90 || !target->IsActiveInHierarchy()) {
             m_targetObject = nullptr;
             if (m_time <= RETARGET_TIME)
                 m_targetObject = BulletGenerator::GetHomingTarget(m_shotChara, *self, {0, 0, 0}, 0);
         } else {
-            self->SetRotation(ShotAngles::RotationForHeading(heading + Mathf::Clamp(a, -step, step)));
+            self->SetRotation(Angles::RotationOfHeading(heading + Mathf::Clamp(a, -step, step)));
         }
     } else if (!m_isTarget) {
-        const float heading = ShotAngles::Heading(up);
-        self->SetRotation(ShotAngles::RotationForHeading(heading + Mathf::Clamp(-heading, -step, step)));
+        const float heading = Angles::Heading(up);
+        self->SetRotation(Angles::RotationOfHeading(heading + Mathf::Clamp(-heading, -step, step)));
     }
     SetFlightVelocity();
 }
@@ -94,7 +95,7 @@ void HomingBullet::SetHoming(float startAngle, Node* target) {
     // A reused bullet fired without a target must not chase its last one.
     m_isTarget = target != nullptr;
     m_targetObject = target;
-    GetNode()->SetRotation(ShotAngles::RotationForHeading(startAngle));
+    GetNode()->SetRotation(Angles::RotationOfHeading(startAngle));
     BulletInit();
 }
 
