@@ -1,0 +1,237 @@
+// The combat logic of a play frame: bullets of every kind flying, leaving the field,
+// hitting enemies and coming back from their pools; hit effects; homing missiles
+// choosing and chasing targets. One frame is one world step of 0.02 s, so each
+// frame holds exactly one physics step (moves, contacts, hits).
+//
+// The harness keeps the number of live bullets of each kind constant: after every
+// frame it fires, through real shot entries, as many as have left play. Its own
+// counting runs with the clock paused. Heap allocations made inside the measured
+// part are counted by the global operator new below and reported per frame.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/ProjectSettings.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
+#include "game/GameTypes.h"
+#include "game/combat/BulletGeneratorInfo.h"
+#include "game/combat/BulletStackManager.h"
+#include "game/combat/EffectManager.h"
+#include "game/combat/EnemyBase.h"
+#include "game/frame/GlobalScript.h"
+#include "game/frame/MainScene.h"
+#include "game/frame/PauseManager.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+constexpr Rect FIELD{-360, -640, 720, 1280};
+
+// One kind of bullet the harness keeps in the air.
+struct Kind {
+    const char* path;
+    BulletGenerator::SHOT_CHARA side;
+    int live;  // wanted number in the air
+    BulletGeneratorInfo entry;
+    std::string cloneName;
+    int counted = 0;
+};
+
+class CombatScene {
+public:
+    explicit CombatScene(int scale) {
+        Log::SetSink(&m_quiet);
+        RegisterGameTypes();
+        LoadProjectSettings();
+        BulletStackManager::Instance()->Init();
+        EffectManager::Instance()->Init();
+        Node::Create("GlobalObject")->AddComponent<GlobalScript>();
+        Node::Create("Main Camera")->AddComponent<PauseManager>();
+        m_main = Node::Create("MainSceneObject")->AddComponent<MainScene>();
+        m_main->m_screenRect = FIELD;
+        m_enemyField = Node::Create("EnemyField");
+        m_bullets = Node::Create("MaindObject");
+        m_main->m_enemyFieldObject = m_enemyField;
+        m_main->m_maindObject = m_bullets;
+        m_origin = Node::Create("Muzzle");
+
+        m_kinds = {Kind{"Prefab/GameMain/Bullet/CharaShot", BulletGenerator::CHARA, 300 * scale, {}, {}},
+                   Kind{"Prefab/GameMain/Bullet/CharaHoming", BulletGenerator::CHARA, 40 * scale, {}, {}},
+                   Kind{"Prefab/GameMain/Bullet/EnemyFragment", BulletGenerator::ENEMY, 120 * scale, {}, {}},
+                   Kind{"Prefab/GameMain/Bullet/EnemyLaser", BulletGenerator::ENEMY, 25 * scale, {}, {}},
+                   Kind{"Prefab/GameMain/Bullet/EnemyCluster", BulletGenerator::ENEMY, 15 * scale, {}, {}}};
+        for (Kind& kind : m_kinds) {
+            kind.entry.m_bulletTemplate = Resources::Load<NodeTemplate>(kind.path);
+            kind.entry.m_angleType = BulletGeneratorInfo::GLOBAL;
+            kind.entry.Set(0, kind.side);
+            kind.cloneName = kind.entry.m_bulletTemplate->Name() + "(Clone)";
+        }
+        m_spark = Resources::Load<NodeTemplate>("Prefab/GameMain/Effect/HitSpark");
+
+        // Sixty enemies in a loose grid over the upper half, hard enough never to break.
+        for (int i = 0; i < 60; ++i) {
+            Node* node = Node::Create("Enemy", m_enemyField);
+            node->SetTag("Enemy");
+            node->SetLayer(Layers::NameToLayer("Enemy"));
+            node->SetPosition({-300.0f + static_cast<float>(i % 10) * 66, 80.0f + static_cast<float>(i / 10) * 90});
+            node->AddComponent<RigidBody>();
+            node->AddComponent<CircleCollider>()->SetRadius(30);
+            node->AddComponent<EnemyBase>()->m_hp = 1 << 30;
+        }
+        m_world.Step(0.02f);
+        // Into the steady state: every pool has seen its bullets come back.
+        for (int i = 0; i < 300; ++i) Frame();
+    }
+    ~CombatScene() { Log::SetSink(nullptr); }
+
+    void Frame() {
+        Count();
+        Refill();
+        m_world.Step(0.02f);
+    }
+    // The harness's share of a frame, timed apart: Count() first, then this.
+    void FireAndStep() {
+        Refill();
+        m_world.Step(0.02f);
+    }
+    void BuildDrawList() { m_world.System<RenderSystem>().Render(); }
+
+    int LiveBullets() const {
+        int total = 0;
+        for (const Kind& kind : m_kinds) total += kind.counted;
+        return total;
+    }
+    int m_effects = 0;
+    int m_fragments = 0;
+
+    void Count() {
+        for (Kind& kind : m_kinds) kind.counted = 0;
+        m_effects = m_fragments = 0;
+        for (const Node* child : m_bullets->Children()) {
+            if (!child->IsActiveSelf()) continue;
+            const std::string& name = child->Name();
+            if (name == "HitSpark(Clone)" || name == "HitBurst(Clone)") {
+                ++m_effects;
+                continue;
+            }
+            for (Kind& kind : m_kinds)
+                if (name == kind.cloneName) ++kind.counted;
+        }
+    }
+
+private:
+    // Fires what has left play, from random points along the field edge of its side.
+    void Refill() {
+        for (Kind& kind : m_kinds) {
+            for (int n = kind.counted; n < kind.live; ++n) {
+                const bool player = kind.side == BulletGenerator::CHARA;
+                m_origin->SetPosition({m_random.Range(-340.0f, 340.0f), player ? m_random.Range(-620.0f, -300.0f)
+                                                                              : m_random.Range(300.0f, 620.0f)});
+                kind.entry.m_angle = player ? m_random.Range(-20.0f, 20.0f) : m_random.Range(150.0f, 210.0f);
+                kind.entry.Shot(*m_origin);
+            }
+        }
+        // Keep about thirty hit effects showing (hits make most of them).
+        for (int n = m_effects; n < 30; ++n)
+            EffectManager::Instance()->CreateEffect(*m_spark, {m_random.Range(-300.0f, 300.0f), m_random.Range(0.0f, 500.0f)});
+    }
+
+    class Quiet : public LogSink {
+    public:
+        void Write(LogLevel, std::string_view) override {}
+    } m_quiet;
+    World m_world;
+    Random m_random{7};
+    MainScene* m_main = nullptr;
+    Node* m_enemyField = nullptr;
+    Node* m_bullets = nullptr;
+    Node* m_origin = nullptr;
+    std::vector<Kind> m_kinds;
+    std::shared_ptr<NodeTemplate> m_spark;
+};
+
+void CombatFrame(benchmark::State& state) {
+    CombatScene scene(static_cast<int>(state.range(0)));
+    long frames = 0;
+    long allocations = 0;
+    long liveSum = 0, effectSum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Count();
+        liveSum += scene.LiveBullets();
+        effectSum += scene.m_effects;
+        ++frames;
+        state.ResumeTiming();
+        g_allocations = 0;
+        g_counting = true;
+        scene.FireAndStep();
+        g_counting = false;
+        allocations += g_allocations.load();
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["bullets"] = static_cast<double>(liveSum) / static_cast<double>(frames);
+    state.counters["effects"] = static_cast<double>(effectSum) / static_cast<double>(frames);
+}
+// 1: the busy frame (500 bullets, 60 enemies, 30 effects); 10: the stress frame.
+BENCHMARK(CombatFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The draw-list build that the frame above includes (the world step renders); the
+// combat logic is the difference.
+void CombatDrawList(benchmark::State& state) {
+    CombatScene scene(static_cast<int>(state.range(0)));
+    long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        g_allocations = 0;
+        g_counting = true;
+        scene.BuildDrawList();
+        g_counting = false;
+        allocations += g_allocations.load();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(CombatDrawList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
