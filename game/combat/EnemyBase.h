@@ -1,0 +1,23 @@
+#pragma once
+// An enemy: a node tagged "Enemy" with hit points and breakable parts.
+//
+// Only the surface that bullets and homing selection read is here so far; the enemy
+// behaviour joins it.
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class EnemyPartsBase;
+
+class EnemyBase : public engine::Component {
+public:
+    bool isDead() const { return m_isDead; }
+
+    int m_hp = 0;
+    std::vector<engine::Ref<EnemyPartsBase>> m_enemyPartsList;
+    bool m_isDead = false;
+};
+
+}  // namespace game

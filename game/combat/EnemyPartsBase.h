@@ -1,0 +1,18 @@
+#pragma once
+// A breakable part of an enemy, with hit points of its own.
+//
+// Only the surface that homing selection reads is here so far; the part behaviour
+// joins it.
+#include "engine/core/Component.h"
+
+namespace game {
+
+class EnemyPartsBase : public engine::Component {
+public:
+    bool isDead() const { return m_isDead; }
+
+    int m_hp = 0;
+    bool m_isDead = false;
+};
+
+}  // namespace game
