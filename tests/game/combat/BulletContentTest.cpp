@@ -15,6 +15,8 @@
 #include "game/combat/BulletGeneratorLevelInfo.h"
 #include "game/combat/BulletStatusBase.h"
 #include "game/combat/EffectBase.h"
+#include "game/frame/GlobalScript.h"
+#include "game/frame/PauseManager.h"
 #include "support/AssetDirScope.h"
 
 using namespace engine;
@@ -35,6 +37,9 @@ protected:
     void SetUp() override {
         RegisterGameTypes();
         LoadProjectSettings(ShippedAssets() / "ProjectSettings.json");
+        // Bullets ask the run state whether play is paused.
+        Node::Create("GlobalObject")->AddComponent<GlobalScript>();
+        Node::Create("Main Camera")->AddComponent<PauseManager>();
     }
     testsupport::AssetDirScope assets{ShippedAssets()};
     World world;
@@ -79,11 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShippedGun, EveryLevelFiresMoreShotsThanTheOneBefore) {
     RegisterGameTypes();
+    LoadProjectSettings(ShippedAssets() / "ProjectSettings.json");
     testsupport::AssetDirScope assets{ShippedAssets()};
     World world;
     LogCapture log;
     const auto gun = Resources::Load<NodeTemplate>("Prefab/GameMain/Bullet/CharaGun");
     ASSERT_TRUE(gun);
+    ASSERT_NE(gun->Prototype(), nullptr);
     const auto* generator = gun->Prototype()->GetComponent<BulletGenerator>();
     ASSERT_NE(generator, nullptr);
     EXPECT_TRUE(generator->m_bulletStatus) << "the ship's gun reads the run's experience";
@@ -94,7 +101,9 @@ TEST(ShippedGun, EveryLevelFiresMoreShotsThanTheOneBefore) {
         EXPECT_GT(levels[i].m_bulletGeneratorInfo.size(), levels[i - 1].m_bulletGeneratorInfo.size()) << "level " << i;
         for (const auto& entry : levels[i].m_bulletGeneratorInfo) {
             ASSERT_TRUE(entry.m_bulletTemplate);
-            EXPECT_NE(entry.m_bulletTemplate->Prototype()->GetComponent<BulletBase>(), nullptr);
+            const Node* prototype = entry.m_bulletTemplate->Prototype();
+            ASSERT_NE(prototype, nullptr) << entry.m_bulletTemplate->Path();
+            EXPECT_NE(prototype->GetComponent<BulletBase>(), nullptr);
         }
     }
     EXPECT_TRUE(log.Lines().empty());
