@@ -17,6 +17,7 @@
 #include "backends/headless/PngFile.h"
 #include "backends/headless/RecordingDeviceServices.h"
 #include "backends/headless/RecordingUrlOpener.h"
+#include "backends/headless/ScriptedAdService.h"
 #include "backends/headless/ScriptedCamera.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -82,7 +83,7 @@ std::unique_ptr<engine::CameraService> WebcamCamera([[maybe_unused]] const std::
 // takes them out again; events still queued for them are dropped.
 class ServiceScope {
 public:
-    ServiceScope() : m_ads(backends::MakeAdService(engine::Platform::Services().adProvider)) {
+    explicit ServiceScope(const std::string& ads) : m_ads(MakeAds(ads)) {
         engine::Platform::SetAdService(m_ads.get());
 #if MUGSHOT_HAS_WEB
         engine::Platform::SetWebViewFactory(&m_webViews);
@@ -97,6 +98,15 @@ public:
     ServiceScope& operator=(const ServiceScope&) = delete;
 
 private:
+    static std::unique_ptr<engine::AdService> MakeAds(const std::string& ads) {
+        if (ads.rfind("script:", 0) == 0) {
+            std::string error;
+            return std::make_unique<backends::ScriptedAdService>(backends::ScriptedAdService::Parse(ads.substr(7), error).value_or(
+                backends::ScriptedAdService::Script{}));
+        }
+        return backends::MakeAdService(ads.empty() ? engine::Platform::Services().adProvider : ads);
+    }
+
     std::unique_ptr<engine::AdService> m_ads;
 #if MUGSHOT_HAS_WEB
     backends::LiteHtmlWebViewFactory m_webViews;
@@ -288,7 +298,7 @@ int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     backends::HeadlessAudio audio;
     backends::RecordingUrlOpener urls;
     DeviceScope devices(&video, &audio, &urls, run.Camera());
-    ServiceScope services;
+    ServiceScope services(options.ads);
     backends::RecordingDeviceServices deviceServices;
     DeviceServicesScope deviceServicesScope(&deviceServices);
 
@@ -345,7 +355,7 @@ int RunDesktop(const Options& options) {
         backends::UrlLauncher urls;
         backends::SdlInput input(*video);
         DeviceScope devices(video.get(), audio.get(), &urls, run.Camera());
-        ServiceScope services;
+        ServiceScope services(options.ads);
         backends::SdlDeviceServices deviceServices(audio.get(), &input.Gamepads());
         DeviceServicesScope deviceServicesScope(&deviceServices);
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "backends/headless/ScriptedAdService.h"
+
 namespace app {
 namespace {
 
@@ -47,6 +49,9 @@ std::string HelpText() {
            "  --camera DEVICE|IMAGE  the camera: a video device, or a PNG image as a stand-in\n"
            "  --camera-permission allow|deny\n"
            "                         answer the camera permission so (default allow)\n"
+           "  --ads PROVIDER         the ad service: house, none (nothing loads), failToShow, or\n"
+           "                         script:KEYS, a scripted one (load=N|fail|never,\n"
+           "                         show=close:N|fail|never, reward=yes|no; N in frames)\n"
            "  --screen WxH           headless screen size in pixels (default 720x1280)\n"
            "  --help                 show this text\n";
 }
@@ -117,6 +122,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (v != "allow" && v != "deny") return error = "--camera-permission needs allow or deny, not '" + v + "'", false;
              o.denyCamera = v == "deny";
+             return true;
+         }},
+        {"--ads",
+         [&](const std::string& v) {
+             if (v.rfind("script:", 0) == 0) {
+                 std::string scriptError;
+                 if (!backends::ScriptedAdService::Parse(v.substr(7), scriptError))
+                     return error = "--ads script: " + scriptError, false;
+             } else if (v != "house" && v != "none" && v != "failToShow") {
+                 return error = "--ads needs house, none, failToShow or script:KEYS, not '" + v + "'", false;
+             }
+             o.ads = v;
              return true;
          }},
         {"--screen",

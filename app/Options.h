@@ -30,6 +30,9 @@ struct Options {
     std::vector<Screenshot> screenshots;
     std::string camera;
     bool denyCamera = false;  // --camera-permission deny
+    // --ads: "house", "none", "failToShow" or "script:SCRIPT" (the scripted service);
+    // empty: the project settings' provider.
+    std::string ads;
     int screenWidth = 720;
     int screenHeight = 1280;
     bool screenGiven = false;

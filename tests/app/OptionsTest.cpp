@@ -10,7 +10,8 @@ namespace {
 TEST(Options, ReadsEveryOption) {
     const auto result = ParseOptions({"--headless", "--frames", "120", "--seed=42", "--data-dir", "/tmp/d", "--assets", "/tmp/a",
                                       "--dev", "--scene", "DemoScene", "--input", "in.txt", "--screenshot", "0:first.png",
-                                      "--screenshot", "119:dir/last:shot.png", "--camera", "face.png", "--camera-permission", "deny", "--screen", "1080x2400"});
+                                      "--screenshot", "119:dir/last:shot.png", "--camera", "face.png", "--camera-permission", "deny", "--screen", "1080x2400",
+                                      "--ads", "script:load=fail"});
     ASSERT_EQ(result.error, "");
     const app::Options& o = result.options;
     EXPECT_TRUE(o.headless);
@@ -26,6 +27,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.screenshots[1].path, std::filesystem::path("dir/last:shot.png")) << "only the first colon splits";
     EXPECT_EQ(o.camera, "face.png");
     EXPECT_TRUE(o.denyCamera);
+    EXPECT_EQ(o.ads, "script:load=fail");
     EXPECT_EQ(o.screenWidth, 1080);
     EXPECT_EQ(o.screenHeight, 2400);
 }
@@ -44,7 +46,7 @@ TEST(Options, DefaultsAndHelp) {
     EXPECT_EQ(help.error, "") << "--help wins over what else is missing";
     EXPECT_TRUE(help.options.help);
     for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--dev", "--scene", "--input",
-                               "--screenshot", "--camera", "--camera-permission", "--screen", "--help"})
+                               "--screenshot", "--camera", "--camera-permission", "--ads", "--screen", "--help"})
         EXPECT_NE(app::HelpText().find(option), std::string::npos) << option;
 }
 
@@ -77,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--headless", "--frames", "1", "--screen", "9000x100"}, "WIDTHxHEIGHT"},
         BadLine{{"--screen", "720x1280"}, "--screen is for --headless"}, BadLine{{"--data-dir="}, "--data-dir needs"},
         BadLine{{"--camera", ""}, "--camera needs"},
-        BadLine{{"--camera-permission", "maybe"}, "--camera-permission needs allow or deny"}));
+        BadLine{{"--camera-permission", "maybe"}, "--camera-permission needs allow or deny"},
+        BadLine{{"--ads", "admob"}, "--ads needs house, none, failToShow or script:KEYS"},
+        BadLine{{"--ads", "script:show=soon"}, "--ads script: 'show=soon'"}));
 
 }  // namespace
