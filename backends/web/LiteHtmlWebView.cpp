@@ -64,14 +64,26 @@ void LiteHtmlWebView::LoadURL(const std::string& url) {
                 engine::Log::Warning("web view: " + url.substr(0, 200) + ": " + result.error + "; nothing is shown");
                 return;
             }
-            state->document = litehtml::document::createFromString(result.body.c_str(), &state->container, &state->context);
-            if (!state->document) {
-                engine::Log::Warning("web view: " + url.substr(0, 200) + ": the page could not be read; nothing is shown");
-                return;
-            }
-            state->dirty = true;
+            Parse(*state, result.body);
         });
     });
+}
+
+void LiteHtmlWebView::Parse(State& state, const std::string& html) {
+    // litehtml reads up to the first NUL; a page is text.
+    state.document = litehtml::document::createFromString(html.c_str(), &state.container, &state.context);
+    if (!state.document) {
+        engine::Log::Warning("web view: " + state.url.substr(0, 200) + ": the page could not be read; nothing is shown");
+        return;
+    }
+    state.dirty = true;
+}
+
+void LiteHtmlWebView::ShowPage(const std::string& html, const std::string& url) {
+    m_loadStarted = true;
+    m_state->url = url;
+    m_state->container.SetPageUrl(url);
+    Parse(*m_state, html);
 }
 
 void LiteHtmlWebView::StartImageFetch(const std::string& url) {

@@ -32,12 +32,16 @@ public:
     void Draw(engine::DrawList& list, int screenWidth, int screenHeight) override;
     void Tap(engine::Vec2 point, int screenWidth, int screenHeight) override;
 
+    // Shows a page from text as if it had been fetched from `url` (fuzzing, tests).
+    void ShowPage(const std::string& html, const std::string& url);
+
     // For tests: the page has been parsed / how many images have arrived.
     bool HasPage() const;
     int ImagesLoaded() const;
 
 private:
     struct State;
+    static void Parse(State& state, const std::string& html);
     void StartImageFetch(const std::string& url);
     void Layout(int width, int height);
 
