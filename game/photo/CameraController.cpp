@@ -56,8 +56,11 @@ void CameraController::LoadMask() {
     m_maskTexture = Resources::Load<Texture>("Sprites/mask");
     m_masks = MaskAlphas(m_maskTexture.get());
     if (m_masks.empty()) {
-        Log::Error("CameraController: the mask Sprites/mask must be a " + std::to_string(Wigth) + " x " +
-                   std::to_string(Height) + " image with transparency; faces are captured opaque");
+        static bool reported = false;  // a packaging fault: once a run is enough
+        if (!reported)
+            Log::Error("CameraController: the mask Sprites/mask must be a " + std::to_string(Wigth) + " x " +
+                       std::to_string(Height) + " image with transparency; faces are captured opaque");
+        reported = true;
         m_masks.assign(static_cast<std::size_t>(Wigth) * Height, 255);
     }
 }
