@@ -9,22 +9,22 @@ namespace backends {
 
 class ScriptedStream : public engine::CameraStream {
 public:
-    explicit ScriptedStream(ScriptedCamera& owner) : m_owner(owner) {}
+    explicit ScriptedStream(std::shared_ptr<ScriptedCamera::State> owner) : m_owner(std::move(owner)) {}
     ~ScriptedStream() override { Stop(); }
 
     bool Start() override {
         if (m_failed) return false;
-        if (!m_started) ++m_owner.m_streaming;
+        if (!m_started) ++m_owner->streaming;
         m_started = true;
         m_waited = 0;
         return true;
     }
     void Stop() override {
-        if (m_started) --m_owner.m_streaming;
+        if (m_started) --m_owner->streaming;
         m_started = false;
     }
     bool TakeFrame(engine::CameraFrame& frame) override {
-        const auto& script = m_owner.m_script;
+        const auto& script = m_owner->script;
         if (!m_started || m_failed || script.neverDeliver) return false;
         if (m_waited < script.firstFrameDelay) {
             ++m_waited;
@@ -48,7 +48,7 @@ public:
     bool IsFailed() const override { return m_failed; }
 
 private:
-    ScriptedCamera& m_owner;
+    std::shared_ptr<ScriptedCamera::State> m_owner;
     bool m_started = false;
     bool m_failed = false;
     int m_waited = 0;
@@ -72,22 +72,24 @@ engine::CameraService::Permission ScriptedCamera::PermissionState(const std::str
     if (permission != engine::CAMERA_PERMISSION) return Permission::DENIED;
     if (!m_requested) return Permission::NOT_ASKED;
     const std::uint64_t now = engine::World::HasCurrent() ? engine::World::Current().FrameCount() : 0;
-    if (m_script.answer == Answer::NEVER ||
-        now < m_requestFrame + static_cast<std::uint64_t>(std::max(m_script.answerAfterFrames, 0)))
+    const Script& script = m_state->script;
+    if (script.answer == Answer::NEVER ||
+        now < m_requestFrame + static_cast<std::uint64_t>(std::max(script.answerAfterFrames, 0)))
         return Permission::ASKING;
-    return m_script.answer == Answer::GRANT ? Permission::GRANTED : Permission::DENIED;
+    return script.answer == Answer::GRANT ? Permission::GRANTED : Permission::DENIED;
 }
 
 std::unique_ptr<engine::CameraStream> ScriptedCamera::Open(const std::string& name, int, int) {
-    const bool known = std::any_of(m_script.devices.begin(), m_script.devices.end(),
+    const auto& devices = m_state->script.devices;
+    const bool known = std::any_of(devices.begin(), devices.end(),
                                    [&](const engine::CameraDeviceInfo& d) { return d.name == name; });
     if (!known) {
         engine::Log::Warning("camera: no device named '" + name + "'");
         return nullptr;
     }
-    ++m_opened;
-    m_openedNames.push_back(name);
-    return std::make_unique<ScriptedStream>(*this);
+    ++m_state->opened;
+    m_state->openedNames.push_back(name);
+    return std::make_unique<ScriptedStream>(m_state);
 }
 
 }  // namespace backends

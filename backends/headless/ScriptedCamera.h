@@ -4,6 +4,7 @@
 // mid-stream, and when (or whether) the permission is answered. Frames count in
 // world frames: one TakeFrame a world frame.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,30 +34,35 @@ public:
         std::function<engine::Color32(int x, int y, int n)> pixel;
     };
 
-    explicit ScriptedCamera(Script script) : m_script(std::move(script)) {}
+    explicit ScriptedCamera(Script script) : m_state(std::make_shared<State>()) { m_state->script = std::move(script); }
 
     static engine::Color32 PatternPixel(int x, int y);
 
     void RequestPermission(const std::string& permission) override;
     Permission PermissionState(const std::string& permission) const override;
-    std::vector<engine::CameraDeviceInfo> Devices() override { return m_script.devices; }
+    std::vector<engine::CameraDeviceInfo> Devices() override { return m_state->script.devices; }
     std::unique_ptr<engine::CameraStream> Open(const std::string& name, int width, int height) override;
 
     // What the game did with it.
-    int Opened() const { return m_opened; }
-    int Streaming() const { return m_streaming; }
+    int Opened() const { return m_state->opened; }
+    int Streaming() const { return m_state->streaming; }
     int PermissionRequests() const { return m_requests; }
-    const std::vector<std::string>& OpenedNames() const { return m_openedNames; }
+    const std::vector<std::string>& OpenedNames() const { return m_state->openedNames; }
+
+    // Shared with the streams, which may outlive the camera (a feed still held when
+    // the test's camera goes).
+    struct State {
+        Script script;
+        int opened = 0;
+        int streaming = 0;
+        std::vector<std::string> openedNames;
+    };
 
 private:
-    friend class ScriptedStream;
-    Script m_script;
+    std::shared_ptr<State> m_state;
     bool m_requested = false;
     std::uint64_t m_requestFrame = 0;
     int m_requests = 0;
-    int m_opened = 0;
-    int m_streaming = 0;
-    std::vector<std::string> m_openedNames;
 };
 
 }  // namespace backends
