@@ -4,7 +4,9 @@
 // the OK button's two presses.
 #include <gtest/gtest.h>
 
+#include "backends/headless/RecordingDeviceServices.h"
 #include "engine/core/World.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -156,6 +158,11 @@ TEST_F(StudioFixture, OneCameraLeavesTheChangeButtonOutOfPlay) {
 }
 
 TEST_F(StudioFixture, TwoOkPressesShootThenRetakeAndACameraChangeRestoresTheLabel) {
+    backends::RecordingDeviceServices services;
+    engine::Platform::SetDeviceServices(&services);
+    struct Unset {
+        ~Unset() { engine::Platform::SetDeviceServices(nullptr); }
+    } unset;
     bench.UseCamera(phototest::Devices({{"back", false}, {"front", true}}));
     ASSERT_TRUE(engine::SceneManager::LoadScene("PhotoScene"));
     bench.Frames(3);
@@ -165,11 +172,13 @@ TEST_F(StudioFixture, TwoOkPressesShootThenRetakeAndACameraChangeRestoresTheLabe
 
     photo->Clicked(PhotoScene::BTN_OK);  // before the first frame: refused, the label stays
     EXPECT_EQ(label->GetText(), shoot);
+    EXPECT_EQ(services.Shutters(), 0);
     EXPECT_FALSE(std::filesystem::exists(bench.Cache(PhotoData::NOMAL_FILE_NAME)));
 
     ASSERT_TRUE(Until([&] { return photo->m_cameraController->m_copyDraw; }));
     photo->Clicked(PhotoScene::BTN_OK);
     EXPECT_EQ(label->GetText(), PhotoScene::RETAKE_TEXT);
+    EXPECT_EQ(services.Shutters(), 1);
     EXPECT_TRUE(std::filesystem::exists(bench.Cache(PhotoData::NOMAL_FILE_NAME)));
     EXPECT_EQ(bench.camera->Streaming(), 0);
 
