@@ -226,7 +226,7 @@ private:
 V4l2Camera::V4l2Camera(std::string onlyDevice, bool refusePermission)
     : m_onlyDevice(std::move(onlyDevice)), m_refuse(refusePermission) {}
 
-void V4l2Camera::Scan() {
+void V4l2Camera::Scan() const {
     if (m_scanned) return;
     m_scanned = true;
     std::vector<std::string> paths;
@@ -268,7 +268,7 @@ engine::CameraService::Permission V4l2Camera::PermissionState(const std::string&
     if (permission != engine::CAMERA_PERMISSION) return Permission::DENIED;
     if (!m_requested) return Permission::NOT_ASKED;
     if (m_refuse) return Permission::DENIED;
-    const_cast<V4l2Camera*>(this)->Scan();
+    Scan();
     const bool any = !m_nodes.empty();
     const bool openable = std::any_of(m_nodes.begin(), m_nodes.end(), [](const Node& n) { return n.openable; });
     return any && !openable ? Permission::DENIED : Permission::GRANTED;

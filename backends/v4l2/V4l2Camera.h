@@ -33,13 +33,14 @@ private:
         engine::CameraDeviceInfo info;
         bool openable = false;
     };
-    void Scan();
+    // Looks at the device nodes once, when first asked.
+    void Scan() const;
 
     std::string m_onlyDevice;
     bool m_refuse = false;
     bool m_requested = false;
-    bool m_scanned = false;
-    std::vector<Node> m_nodes;
+    mutable bool m_scanned = false;
+    mutable std::vector<Node> m_nodes;
 };
 
 }  // namespace backends
