@@ -14,7 +14,7 @@ namespace {
 
 class ImageFileStream : public engine::CameraStream {
 public:
-    explicit ImageFileStream(const engine::CameraFrame& frame) : m_frame(frame) {}
+    explicit ImageFileStream(std::shared_ptr<const engine::CameraFrame> frame) : m_frame(std::move(frame)) {}
     bool Start() override {
         m_started = true;
         m_next = -1;
@@ -27,13 +27,13 @@ public:
         if (m_next >= 0 && now + 1e-9 < m_next) return false;
         m_next = (m_next < 0 ? now : m_next) + ImageFileCamera::FRAME_INTERVAL;
         if (m_next < now) m_next = now + ImageFileCamera::FRAME_INTERVAL;
-        frame = m_frame;
+        frame = *m_frame;
         return true;
     }
     bool IsFailed() const override { return false; }
 
 private:
-    const engine::CameraFrame& m_frame;
+    std::shared_ptr<const engine::CameraFrame> m_frame;  // the camera's, kept if the stream outlives it
     bool m_started = false;
     double m_next = -1;
 };
@@ -59,8 +59,8 @@ std::unique_ptr<ImageFileCamera> ImageFileCamera::Load(const std::filesystem::pa
     for (auto& p : upright.pixels) p.a = 255;
     auto camera = std::unique_ptr<ImageFileCamera>(new ImageFileCamera());
     camera->m_name = file.filename().string();
-    camera->m_frame = engine::PortraitSensorFrame(upright, false);
-    if (camera->m_frame.width == 0) {
+    camera->m_frame = std::make_shared<const engine::CameraFrame>(engine::PortraitSensorFrame(upright, false));
+    if (camera->m_frame->width == 0) {
         error = file.string() + " is too small to be a camera picture";
         return nullptr;
     }

@@ -27,7 +27,7 @@ public:
 
 private:
     std::string m_name;
-    engine::CameraFrame m_frame;  // already turned
+    std::shared_ptr<const engine::CameraFrame> m_frame;  // already turned
     bool m_refuse = false;
     bool m_requested = false;
 };
