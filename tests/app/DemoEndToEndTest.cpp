@@ -138,6 +138,7 @@ TEST_P(DemoRunErrors, SayWhatIsWrongAndFail) {
         args.push_back(arg);
     }
     std::ofstream(m_dir.Path() / "bad.txt") << "0 0 1 1 down\n2 0 1 1 wiggle\n";
+    std::ofstream(m_dir.Path() / "notes.png") << "not a picture";
     testing::internal::CaptureStderr();
     const int code = app::Main(args);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -153,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRun{{"--screenshot", "1:@DIR@/no/such/folder/x.png"}, app::EXIT_USAGE, "does not exist"},
                     BadRun{{"--assets", "@DIR@/nothing"}, app::EXIT_USAGE, "is not a folder"},
                     BadRun{{"--camera", "@DIR@/nocam.png"}, app::EXIT_USAGE, "nocam.png does not exist"},
+                    BadRun{{"--camera", "@DIR@/notes.png"}, app::EXIT_USAGE, "notes.png is not a usable image"},
                     BadRun{{"--frames", "x"}, app::EXIT_USAGE, "--frames needs a whole number"}));
 
 TEST_F(DemoRun, ASceneThatFailsToLoadIsAFailureNotACrash) {
