@@ -145,6 +145,13 @@ void ResultScene::clicked(int bid) {
     m_clickTime = Now();
     EnableItems(false);
     NextSceneLoad(next, false);
+    if (!m_async) {
+        // The next scene cannot be loaded (the log says why): stay usable rather than
+        // wait for a scene that never comes.
+        m_clickButton = BTN_NONE;
+        EnableItems(true);
+        return;
+    }
     StartTask(OpenReward());
 }
 

@@ -11,7 +11,8 @@
 // The wait for the ad is bounded: no load within AD_LOAD_TIME_LIMIT seconds of the
 // press, or no opening within AD_OPEN_TIME_LIMIT seconds of Show, and the scene
 // leaves without it. The ad mutes the sound sources without touching the stored
-// volumes and puts back what was there. The reward grants nothing.
+// volumes and puts back what was there. The reward grants nothing. A press whose
+// scene cannot be loaded leaves the buttons usable.
 #include <memory>
 
 #include "engine/anim/Animator.h"

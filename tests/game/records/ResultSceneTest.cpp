@@ -245,6 +245,19 @@ TEST_F(ResultSceneTest, OtherButtonIdsAndMissingReferencesAreHarmless) {
     EXPECT_EQ(log.Count("m_mainCanvasAnimator is not set"), 1);
 }
 
+TEST_F(ResultSceneTest, AScreenWhoseNextSceneCannotLoadStaysUsable) {
+    std::filesystem::remove(assets.assetDir.Path() / "Scenes/MainScene.json");
+    Run(1, 1);
+    LogCapture log;
+    scene->clicked(ResultScene::BTN_RETRY);
+    EXPECT_EQ(log.Count("MainScene"), 1);
+    EXPECT_EQ(scene->m_clickButton, ResultScene::BTN_NONE);
+    EXPECT_TRUE(scene->m_retry->IsEnabled());
+    EXPECT_TRUE(scene->m_title->IsEnabled());
+    scene->clicked(ResultScene::BTN_TITLE);
+    EXPECT_GE(FramesUntil("TitleMarker", 60), 0) << "the other button still leads on";
+}
+
 TEST_F(ResultSceneTest, TheButtonRelayFindsTheController) {
     ads.SetScript({.load = Script::Load::Fail});
     Run(1, 1);
