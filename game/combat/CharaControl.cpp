@@ -11,6 +11,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/NodeTemplate.h"
+#include "game/combat/BulletBase.h"
+#include "game/combat/BulletGenerator.h"
+#include "game/combat/EnemyBase.h"
+#include "game/combat/EnemyPartsBase.h"
 #include "game/combat/ItemBase.h"
 #include "game/frame/GameDefine.h"
 #include "game/frame/GlobalScript.h"
@@ -45,7 +49,7 @@ void CharaControl::OnStart() {
 void CharaControl::OnFrame() { CleanUpEffects(); }
 
 void CharaControl::GameStart() {
-    // Auto-fire joins once the bullet generator is in.
+    if (BulletGenerator* generator = m_bulletGenerator.Get()) generator->StartAutoShot();
 }
 
 void CharaControl::Move(Vec2 delta) {
@@ -81,6 +85,7 @@ void CharaControl::Stop() {
 
 void CharaControl::EnemyHit(EnemyBase* enemy) {
     if (m_hp <= 0) return;
+    if (enemy) enemy->Damage(1);
     m_hp -= 1;
     WriteHp();
     if (m_hp > 0) {
@@ -91,6 +96,7 @@ void CharaControl::EnemyHit(EnemyBase* enemy) {
 
 void CharaControl::EnemyPartsHit(EnemyPartsBase* part) {
     if (m_hp <= 0) return;
+    if (part) part->Damage(1);
     m_hp -= 1;
     WriteHp();
     if (m_hp > 0) {
@@ -101,7 +107,9 @@ void CharaControl::EnemyPartsHit(EnemyPartsBase* part) {
 
 void CharaControl::BulletHit(BulletBase* bullet) {
     if (m_hp <= 0 || !bullet) return;
+    m_hp -= bullet->GetPower();
     WriteHp();
+    bullet->BulletDelete();
     if (m_hp > 0) {
         m_isHit = true;
         MyUtil::SetAnimatorTrigger(m_animator.Get(), "hit");
@@ -165,12 +173,15 @@ void CharaControl::Touch(Collider& other) {
     if (!party) return;
     if (!m_isHit) {
         if (party->CompareTag(GameDefine::TAG_ENEMY)) {
+            if (EnemyBase* enemy = party->GetComponent<EnemyBase>()) EnemyHit(enemy);
             return;
         }
         if (party->CompareTag(GameDefine::TAG_ENEMY_PARTS)) {
+            if (EnemyPartsBase* part = party->GetComponent<EnemyPartsBase>()) EnemyPartsHit(part);
             return;
         }
         if (party->CompareTag(GameDefine::TAG_BULLET)) {
+            if (BulletBase* bullet = party->GetComponent<BulletBase>()) BulletHit(bullet);
             return;
         }
         if (party->CompareTag(GameDefine::TAG_BLOCK)) {
@@ -189,7 +200,7 @@ void CharaControl::Touch(Collider& other) {
 void CharaControl::WriteHp() { MyUtil::SetAnimatorInteger(m_animator.Get(), "hp", m_hp); }
 
 void CharaControl::EndAutoShot() {
-
+    if (BulletGenerator* generator = m_bulletGenerator.Get()) generator->EndAutoShot();
 }
 
 void CharaControl::CleanUpEffects() {
@@ -212,6 +223,7 @@ void CharaControl::CleanUpEffects() {
 
 void CharaControl::Describe(TypeBuilder<CharaControl>& t) {
     t.Field("m_hpMax", &CharaControl::m_hpMax);
+    t.Field("m_bulletGenerator", &CharaControl::m_bulletGenerator);
     t.Field("m_movePitch", &CharaControl::m_movePitch);
     t.Field("m_powerUpEffect", &CharaControl::m_powerUpEffect);
     t.Method("GameStart", &CharaControl::GameStart);

@@ -14,6 +14,8 @@ class EnemyPartsBase;
 class EnemyBase : public engine::Component {
 public:
     bool isDead() const { return m_isDead; }
+    // Takes hit points (the ship's body contact); the owner completes it.
+    virtual void Damage(int damage) { m_hp -= damage; }
 
     int m_hp = 0;
     std::vector<engine::Ref<EnemyPartsBase>> m_enemyPartsList;

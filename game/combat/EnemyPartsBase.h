@@ -10,6 +10,8 @@ namespace game {
 class EnemyPartsBase : public engine::Component {
 public:
     bool isDead() const { return m_isDead; }
+    // Takes hit points (the ship's body contact); the owner completes it.
+    virtual void Damage(int damage) { m_hp -= damage; }
 
     int m_hp = 0;
     bool m_isDead = false;

@@ -9,10 +9,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/NodeTemplate.h"
+#include "game/combat/BulletBase.h"
+#include "game/combat/BulletGenerator.h"
+#include "game/combat/BulletGeneratorLevelInfo.h"
 #include "game/combat/CharaControl.h"
 #include "game/combat/ItemBase.h"
 #include "game/frame/GameDefine.h"
 #include "game/frame/GlobalScript.h"
+#include "game/frame/MainScene.h"
 
 using namespace engine;
 using namespace game;
@@ -34,6 +38,8 @@ struct ShipContent : testing::Test {
         for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
         return asset ? Instantiate(*asset) : nullptr;
     }
+    // The bullets in flight (pooled ones are inactive).
+    static std::vector<BulletBase*> Bullets() { return World::Current().FindObjectsOfType<BulletBase>(); }
     void Run(float seconds) {
         for (float t = 0; t < seconds; t += FRAME) world.Step(FRAME);
     }
@@ -58,6 +64,34 @@ TEST_F(ShipContent, TheShipBlinksAfterAHitAndIsHurtableAgainWhenTheBlinkingEnds)
     EXPECT_FALSE(chara->m_isHit) << "the end of the hit animation calls HitEnd";
     EXPECT_EQ(animator->GetCurrentStateInfo().name, "Idle");
     for (const auto& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+}
+
+TEST_F(ShipContent, TheShipFiresFromItsNoseOnceTheRunStartsAndStopsWhenItGoesDown) {
+    // The run's play field: bullets leaving it are taken away.
+    MainScene::Instance()->m_screenRect = Rect{-360, -640, 720, 1280};
+    Node* ship = Make("Prefab/GameMain/Chara");
+    ASSERT_TRUE(ship);
+    ship->SetPosition({0, -400, 0});
+    world.Step(FRAME);
+    CharaControl* chara = ship->GetComponent<CharaControl>();
+    ASSERT_TRUE(chara->m_bulletGenerator);
+    BulletGenerator* gun = chara->m_bulletGenerator.Get();
+    EXPECT_GT(gun->GetNode()->Position().y, ship->Position().y);
+    Run(1.5f);
+    EXPECT_TRUE(Bullets().empty()) << "no fire before the start animation has run";
+    chara->GameStart();
+    EXPECT_TRUE(gun->m_autoShot);
+    EXPECT_TRUE(gun->m_chara);
+    EXPECT_EQ(gun->m_bulletGeneratorLevelInfo.size(), 6u);
+    Run(1.5f);
+    for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+    const std::vector<BulletBase*> fired = Bullets();
+    ASSERT_FALSE(fired.empty());
+    for (BulletBase* bullet : fired) EXPECT_GT(bullet->GetNode()->Position().y, ship->Position().y);
+    chara->m_hp = 1;
+    chara->BlockHit();
+    EXPECT_FALSE(gun->m_autoShot);
+    MainScene::Instance()->m_screenRect = {};
 }
 
 TEST_F(ShipContent, TheShipBanksWithItsSidewaysSpeedAndGoesDownWithoutHitPoints) {
