@@ -69,7 +69,9 @@ void HomingBullet::Hit() {
 void HomingBullet::ScreenOut() { FadeOut(); }
 
 void HomingBullet::FadeOut() {
-    if (!m_delete) m_fadeTime = 0;
+    // Once is enough: a fading bullet off the field is told again every physics tick.
+    if (m_delete) return;
+    m_fadeTime = 0;
     m_delete = true;
     HitBodyClear();
     ParticleSystem* trail = m_particleSystem.Get();
