@@ -39,7 +39,7 @@ void BulletGenerator::OnFrame() {
         return;
     }
     LevelUpdate();
-    const Node* origin = m_chara.Get();
+    const Node* origin = Origin();
     BulletGeneratorLevelInfo* level = Level(m_bulletLevel);
     if (origin && level) level->Update(dt, *origin);
     m_bulletTime += dt;
@@ -77,7 +77,7 @@ void BulletGenerator::PrepareLevel(int level) {
 }
 
 void BulletGenerator::FireLevelOnce() {
-    const Node* origin = m_chara.Get();
+    const Node* origin = Origin();
     BulletGeneratorLevelInfo* level = Level(m_bulletLevel);
     if (!origin || !level || RunFrozen()) return;
     for (BulletGeneratorInfo& info : level->m_bulletGeneratorInfo) info.Shot(*origin);
@@ -91,6 +91,14 @@ BulletGeneratorLevelInfo* BulletGenerator::Level(int level) {
                    " in a table of " + std::to_string(m_bulletGeneratorLevelInfo.size()) + "; it fires nothing there");
     m_reportedBadLevel = true;
     return nullptr;
+}
+
+const Node* BulletGenerator::Origin() {
+    const Node* origin = m_chara.Get();
+    if (!origin && !m_reportedNoOrigin)
+        Log::Error("bullet generator on \"" + GetNode()->Name() + "\": m_chara is not set; it fires nothing");
+    m_reportedNoOrigin = origin == nullptr;
+    return origin;
 }
 
 bool BulletGenerator::RunFrozen() {

@@ -66,12 +66,15 @@ protected:
     void FireLevelOnce();
     // The level at that index, or null (logged once) when the table has none.
     BulletGeneratorLevelInfo* Level(int level);
+    // m_chara, or null (logged once) when it is not set.
+    const engine::Node* Origin();
     // The run is frozen at game over: nothing fires, or new bullets would stand at
     // the muzzles and drain the pools.
     static bool RunFrozen();
 
 private:
     bool m_reportedBadLevel = false;
+    bool m_reportedNoOrigin = false;
 };
 
 }  // namespace game

@@ -285,6 +285,17 @@ TEST_F(Generators, BadTablesAreReportedOnceAndFireNothing) {
     EXPECT_EQ(log.Count("bullet generator: shot entry \"Prefab/NoBullet\" has no BulletBase; it fires nothing"), 1);
 }
 
+TEST_F(Generators, AGeneratorWithoutItsOriginSaysSoOnceAndFiresNothing) {
+    LogCapture log;
+    auto* generator = Make({Level(0, {Entry("Prefab/Shot")})});
+    generator->m_chara = nullptr;
+    AutoFire(generator);
+    Frames(8, QUARTER);
+    generator->Shot();
+    EXPECT_TRUE(Live("Shot(Clone)").empty());
+    EXPECT_EQ(log.Count("bullet generator on \"Owner\": m_chara is not set; it fires nothing"), 1);
+}
+
 TEST_F(Generators, AnIntervalThatIsNotPositiveFiresOnceAFrameWithOneWarning) {
     LogCapture log;
     auto* generator = Make({Level(0, {Entry("Prefab/BadInterval")})});
