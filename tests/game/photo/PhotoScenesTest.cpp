@@ -144,6 +144,16 @@ TEST_F(StudioFixture, ARefusedCameraShowsTheNoticeAndReturnsToThePhotoSelectScen
     EXPECT_EQ(bench.camera->Opened(), 0);
 }
 
+TEST_F(StudioFixture, ANoticeThatCannotBeShownStillLeadsBack) {
+    auto script = phototest::Devices({{"back", false}});
+    script.answer = ScriptedCamera::Answer::DENY;
+    bench.UseCamera(script);
+    dialogs->m_alertCanvas = nullptr;  // the notice cannot be made
+    ASSERT_TRUE(engine::SceneManager::LoadScene("PhotoScene"));
+    EXPECT_TRUE(Until([&] { return Select() != nullptr && Photo() == nullptr; }));
+    EXPECT_TRUE(dialogs->Dialogs().empty());
+}
+
 TEST_F(StudioFixture, OneCameraLeavesTheChangeButtonOutOfPlay) {
     bench.UseCamera(phototest::Devices({{"only", false}}));
     ASSERT_TRUE(engine::SceneManager::LoadScene("PhotoScene"));
