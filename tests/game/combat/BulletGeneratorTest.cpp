@@ -296,6 +296,15 @@ TEST_F(Generators, AGeneratorWithoutItsOriginSaysSoOnceAndFiresNothing) {
     EXPECT_EQ(log.Count("bullet generator on \"Owner\": m_chara is not set; it fires nothing"), 1);
 }
 
+TEST_F(Generators, TwoBulletTemplatesOfOneNameInDifferentFoldersAreAContentError) {
+    LogCapture log;
+    Make({Level(0, {Entry("Prefab/Shot"), Entry("Prefab/Other/Shot"), Entry("Prefab/Other/Shot")})});
+    Frames(1);
+    EXPECT_EQ(log.Count("pooled template name \"Shot\" is used by both \"Prefab/Shot\" and \"Prefab/Other/Shot\"; "
+                        "their nodes would share one pool"),
+              1);
+}
+
 TEST_F(Generators, AnIntervalThatIsNotPositiveFiresOnceAFrameWithOneWarning) {
     LogCapture log;
     auto* generator = Make({Level(0, {Entry("Prefab/BadInterval")})});
