@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/combat/ClusterBullet.h"
+#include "game/combat/EffectBase.h"
 #include "game/combat/EffectStackManager.h"
 #include "game/combat/HomingBullet.h"
 #include "game/combat/LaserBullet.h"
@@ -260,6 +261,14 @@ TEST_F(Bullets, AnEffectReturnsToItsPoolWhenItsParticlesAreDoneAndRestartsOnReus
     EXPECT_TRUE(effect->IsActiveSelf()) << "the parked node is reused";
     EXPECT_EQ(effect->Position(), (Vec3{-5, 7}));
     EXPECT_TRUE(effect->GetComponentInChildren<ParticleSystem>()->IsPlaying());
+}
+
+TEST_F(Bullets, AnEffectWithoutParticlesReturnsToItsPoolAtOnce) {
+    Node* effect = Node::Create("Bare(Clone)", bullets);
+    effect->AddComponent<EffectBase>();
+    Frames(1);
+    EXPECT_FALSE(effect->IsActiveSelf());
+    EXPECT_EQ(EffectStackManager::Instance()->GetEffectObject("Bare(Clone)"), effect);
 }
 
 TEST_F(Bullets, ALoopingEffectIsFinishedAfterItsLongestLife) {
