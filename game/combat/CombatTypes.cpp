@@ -1,5 +1,6 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/combat/BossWaitMoveBehaviour.h"
 #include "game/combat/BulletBase.h"
 #include "game/combat/BulletGenerator.h"
 #include "game/combat/BulletGeneratorBullet.h"
@@ -12,6 +13,10 @@
 #include "game/combat/CharaKeySteering.h"
 #include "game/combat/ClusterBullet.h"
 #include "game/combat/EffectBase.h"
+#include "game/combat/EnemyBase.h"
+#include "game/combat/EnemyBlock.h"
+#include "game/combat/EnemyHpTriggerInfo.h"
+#include "game/combat/EnemyPartsBase.h"
 #include "game/combat/HomingBullet.h"
 #include "game/combat/HpGage.h"
 #include "game/combat/ItemBase.h"
@@ -39,6 +44,12 @@ void RegisterCombatTypes() {
     RegisterType<BulletStatusBase>("BulletStatusBase");
     RegisterType<BulletStatusSelf>("BulletStatusSelf");
     RegisterType<EffectBase>("EffectBase");
+    RegisterType<EnemyHpTriggerInfo>("EnemyHpTriggerInfo");
+    RegisterType<EnemyBase>("EnemyBase");
+    RegisterType<EnemyBlock>("EnemyBlock");
+    RegisterType<EnemyPartsBase>("EnemyPartsBase");
+    RegisterType<BossWaitMoveBehaviour>("BossWaitMoveBehaviour");
+    BossWaitMoveBehaviour::RegisterBehaviour();
 }
 
 }  // namespace game

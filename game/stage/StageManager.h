@@ -21,6 +21,16 @@ struct StageTriggerInfo;
 
 class StageManager : public engine::Component {
 public:
+    // The difficulty condition of a placement, over the current level L and the
+    // placement's parameter P: always, L = P, L != P, L >= P, L <= P.
+    enum class POP_LEVEL_CONDITION : int { All = 0, Equality = 1, NoEquality = 2, BigEquality = 3, SmallEquality = 4 };
+
+    // A boss on the field has gone: the stages scroll again.
+    void BossDestroy() { m_isBossStop = false; }
+
+    // The stages stand still while a popped boss lives.
+    bool m_isBossStop = false;
+
     // ---- Stage triggers ---------------------------------------------------------
 
     // A named value of the trigger store. The kind decides how a formula reads it;

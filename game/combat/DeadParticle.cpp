@@ -1,0 +1,52 @@
+#include "game/combat/DeadParticle.h"
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Log.h"
+
+namespace game {
+
+using namespace engine;
+
+ParticleSystem* DeadParticle::Prepare(Node* node) {
+    m_node = node;
+    m_own = nullptr;
+    if (!node) return nullptr;
+    m_own = node->GetComponent<ParticleSystem>();
+    for (ParticleSystem* system : node->GetComponentsInChildren<ParticleSystem>(true))
+        system->Stop(false, ParticleSystem::StopBehavior::StopEmittingAndClear);
+    node->SetActive(false);
+    return m_own.Get();
+}
+
+void DeadParticle::Start() {
+    Node* node = m_node.Get();
+    if (!node) return;
+    node->SetActive(true);
+    m_elapsed = 0;
+    m_limit = 0;
+    for (ParticleSystem* system : node->GetComponentsInChildren<ParticleSystem>(true)) {
+        system->Play(false);
+        m_limit = std::max(m_limit, system->m_duration + std::max(system->m_startLifetime.min, system->m_startLifetime.max));
+    }
+    m_limit += LIMIT_SLACK;
+}
+
+bool DeadParticle::Finished(float deltaTime, const std::string& owner) {
+    Node* node = m_node.Get();
+    if (!node) return true;
+    if (ParticleSystem* own = m_own.Get(); own && own->IsStopped()) return true;
+    bool alive = false;
+    for (ParticleSystem* system : node->GetComponentsInChildren<ParticleSystem>())
+        alive = alive || system->IsAlive(false);
+    if (!alive) return true;
+    m_elapsed += deltaTime;
+    if (m_elapsed < m_limit) return false;
+    Log::Warning("Content: " + owner + ": the death particles still run after " + std::to_string(m_limit) +
+                 " s (looping?); finishing without them");
+    return true;
+}
+
+}  // namespace game
