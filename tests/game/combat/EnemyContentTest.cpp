@@ -130,5 +130,47 @@ TEST_F(EnemyContentTest, EveryKindPopsPlaysAndLeavesOrStays) {
         if (line.level != LogLevel::Info) ADD_FAILURE() << line.text;
 }
 
+TEST_F(EnemyContentTest, BossComesToItsPoseChangesPatternPerPartAndHoldsTheStagesUntilGone) {
+    const auto crab = Resources::Load<NodeTemplate>("Prefab/GameMain/Enemy/BossCrab");
+    ASSERT_TRUE(crab);
+    Node* node = Instantiate(*crab, Vec3{120, 700, 0}, 0);
+    auto* boss = node->GetComponent<EnemyBase>();
+    auto* animator = node->GetComponent<Animator>();
+    Tick();
+    boss->Pop(0);
+    boss->SetStageManaget(stages);
+    stages->m_isBossStop = true;
+    Tick(160);  // a little over three seconds: the entry and its target match are done
+    EXPECT_NEAR(node->Position().x, 0, 1);
+    EXPECT_NEAR(node->Position().y, 330, 1);
+    EXPECT_EQ(animator->GetCurrentStateInfo().name, "Attack1");
+
+    EnemyPartsBase* left = boss->m_enemyPartsList[0].Get();
+    left->Damage(left->m_hp);
+    Tick(2);
+    EXPECT_EQ(animator->GetCurrentStateInfo().name, "ClawLGone");
+    EXPECT_TRUE(stages->CheckStageTrigger("crabClawBroken=1"));
+
+    boss->Damage(boss->m_hp - 100);  // across the lock at 120
+    EXPECT_EQ(boss->m_hp, 120);
+    EXPECT_TRUE(boss->m_isDamageLock);
+    Tick(2);
+    EXPECT_EQ(animator->GetCurrentStateInfo().name, "Angry");
+    boss->Damage(50);
+    EXPECT_EQ(boss->m_hp, 120) << "shrugs off hits while it shakes";
+    Tick(110);
+    EXPECT_FALSE(boss->m_isDamageLock) << "its animation lifted the lock";
+    EXPECT_EQ(animator->GetCurrentStateInfo().name, "Rage");
+
+    boss->Damage(boss->m_hp);
+    EXPECT_TRUE(boss->isDead());
+    EXPECT_TRUE(boss->m_enemyPartsList[1]->isDead()) << "its parts break with it";
+    EXPECT_TRUE(stages->m_isBossStop) << "still in its death particles";
+    Tick(100);
+    EXPECT_TRUE(node->IsDestroyed());
+    EXPECT_FALSE(stages->m_isBossStop) << "the stages move again";
+    EXPECT_TRUE(stages->CheckStageTrigger("crabDown=1"));
+}
+
 }  // namespace
 }  // namespace enemy_test
