@@ -90,12 +90,12 @@ TEST_F(EnemyFaceRun, StoredFaceShowsOnAnEnemyAndTheDamageFaceAfterAHit) {
     ASSERT_TRUE(stored);
     EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "data"));
 
-    // The face node is 100 x 100 world units: the 500 x 603 face fits as 83 x 100.
-    EXPECT_GT(CountColour(Shot("nomal.png"), NOMAL_FACE), 5000) << "the stored face on the enemy";
+    // The saucer's face node is 76 x 76 world units: the 500 x 603 face fits as 63 x 76.
+    EXPECT_GT(CountColour(Shot("nomal.png"), NOMAL_FACE), 3000) << "the stored face on the enemy";
     EXPECT_EQ(CountColour(Shot("nomal.png"), DAMAGE_FACE), 0);
-    EXPECT_GT(CountColour(Shot("hit.png"), DAMAGE_FACE), 5000) << "the damage face right after the hit";
+    EXPECT_GT(CountColour(Shot("hit.png"), DAMAGE_FACE), 3000) << "the damage face right after the hit";
     EXPECT_EQ(CountColour(Shot("hit.png"), NOMAL_FACE), 0);
-    EXPECT_GT(CountColour(Shot("after.png"), NOMAL_FACE), 5000) << "the normal face again after half a second";
+    EXPECT_GT(CountColour(Shot("after.png"), NOMAL_FACE), 3000) << "the normal face again after half a second";
 }
 
 }  // namespace
