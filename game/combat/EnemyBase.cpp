@@ -233,7 +233,7 @@ void EnemyBase::PopItem() {
         attempts = ITEM_DROP_MAX_NUM;
     }
     Node* parent = MainScene::Instance()->m_maindObject.Get();
-    const Vec3 at = GetNode()->LocalPosition();
+    const Vec3 at = FieldPosition();
     Random& random = Random::Gameplay();
     for (int i = 0; i < attempts; ++i) {
         if (random.Range(0, 100) >= m_itemDropRate) continue;
@@ -277,10 +277,22 @@ void EnemyBase::SetPosition(float x, float y) {
 
 void EnemyBase::SetStageManaget(StageManager* stageManager) { m_stageManager = stageManager; }
 
+Vec3 EnemyBase::FieldPosition() const {
+    Node* node = GetNode();
+    Node* body = m_bodyObject.Get();
+    if (!body || body == node) return node->LocalPosition();
+    // The animations move the body below the enemy's node; the player sees the enemy
+    // where its body is.
+    const Vec3 world = body->Position();
+    const Vec3 local = node->Parent() ? node->Parent()->InverseTransformPoint(world) : world;
+    return {local.x, local.y, node->LocalPosition().z};
+}
+
 bool EnemyBase::BelowPlayField() const {
     const Rect field = MainScene::Instance()->m_screenRect;
     if (field.height <= 0) return false;
-    return GetNode()->Position().y < field.y - REMOVE_BELOW_FIELD;
+    const Node* seen = m_bodyObject ? m_bodyObject.Get() : GetNode();
+    return seen->Position().y < field.y - REMOVE_BELOW_FIELD;
 }
 
 void EnemyBase::Describe(TypeBuilder<EnemyBase>& t) {

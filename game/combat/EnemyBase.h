@@ -136,6 +136,9 @@ protected:
 private:
     void Finish();
     void AddScore();
+    // Where the enemy is seen within the enemy field: its body's place (its own
+    // position when the body is the node or missing).
+    engine::Vec3 FieldPosition() const;
     bool BelowPlayField() const;
 
     DeadParticle m_deadParticle;

@@ -175,6 +175,7 @@ TEST_F(EnemyDeathTest, DeathScoresReportsAndDropsOnce) {
     enemy->GetNode()->SetLocalPosition({1, 2, 0});
     Tick();
     enemy->Pop(0);
+    enemy->m_bodyObject->SetLocalPosition({0, -3, 0});  // where its animation took the body
     enemy->Damage(3);
     enemy->Dead();
     enemy->Damage(3);
@@ -186,7 +187,7 @@ TEST_F(EnemyDeathTest, DeathScoresReportsAndDropsOnce) {
     for (Node* item : maind->Children()) {
         EXPECT_EQ(item->Name(), "Item(Clone)");
         EXPECT_LE(std::abs(item->Position().x - 1), 1.0f);
-        EXPECT_LE(std::abs(item->Position().y - 2), 0.5f);
+        EXPECT_LE(std::abs(item->Position().y - (-1)), 0.5f) << "around the body";
     }
 }
 
