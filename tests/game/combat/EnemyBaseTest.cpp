@@ -236,11 +236,12 @@ TEST_F(EnemyDeathTest, PointsAtDeathButItemsWhenTheParticlesEnd) {
     EXPECT_EQ(enemy->GetNode()->Layer(), Layers::NameToLayer("Default"));
     EXPECT_EQ(enemy->m_bodyObject->Layer(), Layers::NameToLayer("Hide"));
     EXPECT_EQ(enemy->m_photoObject->Layer(), Layers::NameToLayer("Hide"));
+    const Ref<EnemyBase> alive = enemy;
     Tick(5);
-    EXPECT_FALSE(enemy->IsDestroyed());
+    EXPECT_TRUE(alive);
     EXPECT_EQ(maind->ChildCount(), 0);
     Tick(30);
-    EXPECT_TRUE(enemy->IsDestroyed());
+    EXPECT_FALSE(alive);
     EXPECT_EQ(maind->ChildCount(), 2);
 }
 
@@ -259,10 +260,11 @@ TEST_F(EnemyDeathTest, DeathParticlesThatNeverStopEndAfterTheirLongestRun) {
         enemy->Pop(0);
         LogCapture log;
         enemy->Damage(1);
+        const Ref<EnemyBase> alive = enemy;
         Tick(20);
-        EXPECT_FALSE(enemy->IsDestroyed()) << "0.4 s";
+        EXPECT_TRUE(alive) << "0.4 s";
         Tick(12);
-        EXPECT_TRUE(enemy->IsDestroyed()) << "0.64 s: 0.3 s + 0.2 s, and a little slack";
+        EXPECT_FALSE(alive) << "0.64 s: 0.3 s + 0.2 s, and a little slack";
         EXPECT_EQ(log.Count("death particles"), 1);
     }
 }
@@ -296,14 +298,16 @@ TEST_F(EnemyDeathTest, RemoveAndTheExitBelowThePlayFieldGiveNothing) {
     Tick();
     removed->Pop(0);
     passed->Pop(0);
+    const Ref<EnemyBase> removedRef = removed, passedRef = passed;
     removed->Remove();
+    EXPECT_TRUE(removed->IsDestroyed());
     passed->GetNode()->SetPosition({0, -6.4f - 49, 0});
     Tick();
-    EXPECT_TRUE(removed->IsDestroyed());
-    EXPECT_FALSE(passed->IsDestroyed());
+    EXPECT_FALSE(removedRef);
+    ASSERT_TRUE(passedRef);
     passed->GetNode()->SetPosition({0, -6.4f - 51, 0});
     Tick();
-    EXPECT_TRUE(passed->IsDestroyed());
+    EXPECT_FALSE(passedRef);
     EXPECT_EQ(run->m_point, 0);
     EXPECT_EQ(maind->ChildCount(), 0);
 }

@@ -83,10 +83,11 @@ TEST_F(EnemyBlockTest, BrokenBlockCountsAsABreakAndStops) {
     EXPECT_EQ(run->m_enemyBreak, 1);
     EXPECT_EQ(block->m_rigidBody->Velocity(), (Vec2{}));
     const Vec3 at = block->GetNode()->Position();
+    const Ref<EnemyBlock> alive = block;
     Tick(3);
     EXPECT_EQ(block->GetNode()->Position(), at);
     Tick(40);
-    EXPECT_TRUE(block->IsDestroyed());
+    EXPECT_FALSE(alive);
     EXPECT_TRUE(stages->m_isBossStop);
 }
 

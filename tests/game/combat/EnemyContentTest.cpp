@@ -166,8 +166,9 @@ TEST_F(EnemyContentTest, BossComesToItsPoseChangesPatternPerPartAndHoldsTheStage
     EXPECT_TRUE(boss->isDead());
     EXPECT_TRUE(boss->m_enemyPartsList[1]->isDead()) << "its parts break with it";
     EXPECT_TRUE(stages->m_isBossStop) << "still in its death particles";
+    const Ref<Node> alive = node;
     Tick(100);
-    EXPECT_TRUE(node->IsDestroyed());
+    EXPECT_FALSE(alive);
     EXPECT_FALSE(stages->m_isBossStop) << "the stages move again";
     EXPECT_TRUE(stages->CheckStageTrigger("crabDown=1"));
 }
