@@ -52,8 +52,8 @@ TEST_F(EnemyContentTest, EveryEnemyAndBlockTemplateIsComplete) {
             SCOPED_TRACE(tmpl->Path());
             LogCapture log;
             Node* node = Instantiate(*tmpl);
-            ASSERT_NE(node, nullptr);
             for (const auto& line : log.Lines()) ADD_FAILURE() << line.text;
+            ASSERT_NE(node, nullptr);
             auto* enemy = node->GetComponent<EnemyBase>();
             ASSERT_NE(enemy, nullptr);
             auto* block = dynamic_cast<EnemyBlock*>(enemy);
@@ -88,6 +88,8 @@ TEST_F(EnemyContentTest, EveryEnemyAndBlockTemplateIsComplete) {
                 for (const auto& part : enemy->m_enemyPartsList) {
                     ASSERT_TRUE(part);
                     EXPECT_EQ(part->m_parentEnemyBase.Get(), enemy);
+                    ASSERT_TRUE(part->m_deadParticleObject);
+                    EXPECT_TRUE(part->m_deadParticleObject->IsChildOf(part->GetNode())) << "a part breaks in its own particles";
                     EXPECT_EQ(part->GetNode()->Tag(), "EnemyParts");
                     EXPECT_TRUE(Declares(animator, part->GetNode()->Name() + "Break"));
                     ExpectOneShot(part->m_deadParticleObject.Get(), part->GetNode()->Name());
