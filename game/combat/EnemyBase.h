@@ -70,8 +70,6 @@ public:
     void SetStageManaget(StageManager* stageManager);
     virtual bool IsBoss() const { return m_isBoss; }
     bool isDead() const { return m_isDead; }
-    // Takes hit points (the ship's body contact); the owner completes it.
-    virtual void Damage(int damage) { m_hp -= damage; }
 
     // ---- For parts and animations -----------------------------------------------
     // Fires partsName + "Break" on the animator.
