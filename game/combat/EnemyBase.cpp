@@ -32,6 +32,17 @@ int SaturatingAdd(int a, int b) {
     if (b < 0 && a < std::numeric_limits<int>::min() - b) return std::numeric_limits<int>::min();
     return a + b;
 }
+// The project settings name the layers; without them a node keeps its layer.
+void SetLayerByName(Node* node, const std::string& name) {
+    const int layer = Layers::NameToLayer(name);
+    if (layer < 0) {
+        static bool reported = false;
+        if (!reported) Log::Warning("No layer \"" + name + "\" in the project settings; enemies keep their layers");
+        reported = true;
+        return;
+    }
+    MyUtil::SetLayerRecursively(node, layer);
+}
 }  // namespace
 
 // ---- Faces ---------------------------------------------------------------------
@@ -139,7 +150,7 @@ void EnemyBase::Pop(int stageLevel) {
     Node* node = GetNode();
     m_isPop = true;
     if (m_rigidBody) m_rigidBody->SetSimulated(true);
-    MyUtil::SetLayerRecursively(node, Layers::NameToLayer(GameDefine::LAYER_ENEMY));
+    SetLayerByName(node, GameDefine::LAYER_ENEMY);
     if (Node* field = MainScene::Instance()->m_enemyFieldObject.Get()) node->SetParent(field, true);
     else Log::Warning("MainScene has no enemy field; " + node->Name() + " pops where it is");
     PopMove(stageLevel);
@@ -183,8 +194,8 @@ void EnemyBase::Dead() {
     AddScore();
     m_isDead = true;
     SetAnimatorEnabled(false);
-    MyUtil::SetLayerRecursively(node, Layers::NameToLayer(GameDefine::LAYER_DEFAULT));
-    if (Node* body = m_bodyObject.Get()) MyUtil::SetLayerRecursively(body, Layers::NameToLayer(GameDefine::LAYER_HIDE));
+    SetLayerByName(node, GameDefine::LAYER_DEFAULT);
+    if (Node* body = m_bodyObject.Get()) SetLayerByName(body, GameDefine::LAYER_HIDE);
     for (BulletGenerator* generator : node->GetComponentsInChildren<BulletGenerator>()) {
         generator->DeadShot();
         generator->m_autoShot = false;

@@ -104,9 +104,13 @@ TEST_F(CharaHits, AnEnemyBodyCostsOneAndLeavesTheGunAlone) {
     enemy->SetTag(GameDefine::TAG_ENEMY);
     enemy->AddComponent<RigidBody>();
     enemy->AddComponent<CircleCollider>()->SetRadius(10);
-    enemy->AddComponent<EnemyBase>();
+    auto* body = enemy->AddComponent<EnemyBase>();
+    body->m_hp = 5;
+    world.Step(FRAME);  // an enemy waits inert until the stage driver pops it
+    body->Pop(0);
     world.Step(FRAME);
     EXPECT_EQ(chara->m_hp, 0);
+    EXPECT_EQ(body->m_hp, 4) << "and the enemy takes one";
     EXPECT_TRUE(gun->m_autoShot) << "a body contact does not change auto-fire";
 }
 
