@@ -13,7 +13,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
+#include "game/combat/EnemyBase.h"
 #include "game/photo/CameraController.h"
+#include "game/photo/PhotoData.h"
 #include "support/TempDir.h"
 
 using engine::Color32;
@@ -87,6 +89,19 @@ TEST_F(PhotoStudioRun, TakesTheNormalFaceFromTheMiddleOfTheCameraImage) {
             }
         }
     }
+
+    // The enemies build their face from the new picture. (Seeing it on an enemy in
+    // the main scene's picture waits for the main scene's file.)
+    game::EnemyBase::SpriteInit();
+    ASSERT_TRUE(game::EnemyBase::m_photoNomalSprite);
+    const auto face = game::EnemyBase::m_photoNomalSprite->GetTexture();
+    game::EnemyBase::m_photoNomalSprite.reset();
+    game::EnemyBase::m_photoDamageSprite.reset();
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->Width(), 500);
+    ASSERT_EQ(face->Height(), 603);
+    EXPECT_EQ(face->GetPixel(250, 301).r, CardPixel(400, 499).r);
+    EXPECT_EQ(face->GetPixel(250, 301).g, CardPixel(400, 499).g);
 
     // Back in the photo select scene the normal face shows upright.
     std::vector<Color32> pixels;
