@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "app/Replay.h"
 #include "backends/ads/HouseAdService.h"
 #if MUGSHOT_HAS_WEB
 #include "backends/web/LiteHtmlWebView.h"
@@ -33,6 +34,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "game/frame/RunChecksum.h"
 
 #if MUGSHOT_HAS_V4L2
 #include "backends/v4l2/V4l2Camera.h"
@@ -249,6 +251,8 @@ public:
     }
 
     engine::CameraService* Camera() const { return m_camera.get(); }
+    const std::string& SceneName() const { return m_scene; }
+    void UseScript(backends::InputScript script) { m_script = std::move(script); }
 
 private:
     bool OpenCameraOption() {
@@ -272,6 +276,26 @@ private:
     std::string m_scene;
 };
 
+// Writes down the frame's queued input, whatever queued it, and leaves it queued.
+void RecordInput(std::uint64_t frame, ReplayRecorder& recorder) {
+    const auto touches = engine::Devices::TakeTouchEvents();
+    const auto keys = engine::Devices::TakeKeyEvents();
+    recorder.Input(frame, touches, keys);
+    for (const auto& touch : touches) engine::Devices::PushTouchEvent(touch);
+    for (const auto& key : keys) engine::Devices::PushKeyEvent(key);
+}
+
+bool MatchesRecord(const Replay& replay, std::uint64_t frame, std::uint64_t sum) {
+    const auto recorded = replay.checks.find(frame);
+    if (recorded == replay.checks.end() || recorded->second == sum) return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "replay: frame %llu differs from the record (checksum %016llx, recorded %016llx)",
+                  static_cast<unsigned long long>(frame), static_cast<unsigned long long>(sum),
+                  static_cast<unsigned long long>(recorded->second));
+    Fail(text);
+    return false;
+}
+
 }  // namespace
 
 std::string FirstScene() { return engine::SceneManager::SceneExists("BootScene") ? "BootScene" : "DemoScene"; }
@@ -289,9 +313,36 @@ int Main(const std::vector<std::string>& args) {
     return parsed.options.headless ? RunHeadless(parsed.options) : RunDesktop(parsed.options);
 }
 
-int RunHeadless(const Options& options, const FrameHook& afterFrame) {
+int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
+    // A replay runs with the record's seed, length, scene and screen.
+    Options options = givenOptions;
+    std::optional<Replay> replay;
+    if (options.replay) {
+        std::string error;
+        replay = Replay::Load(*options.replay, error);
+        if (!replay) {
+            Fail("--replay: " + error);
+            return EXIT_USAGE;
+        }
+        options.seed = replay->seed;
+        options.frames = replay->frames;
+        options.scene = replay->scene;
+        options.screenWidth = replay->screenWidth;
+        options.screenHeight = replay->screenHeight;
+    }
     Run run(options);
     if (!run.Prepare()) return EXIT_USAGE;
+    if (replay) run.UseScript(std::move(replay->input));
+    std::optional<ReplayRecorder> recorder;
+    if (options.record) {
+        std::string error;
+        if (!recorder.emplace().Open(*options.record, error)) {
+            Fail("--record: " + error);
+            return EXIT_USAGE;
+        }
+        recorder->Header(options.seed.value_or(1), options.frames.value_or(0), run.SceneName(), options.screenWidth,
+                         options.screenHeight);
+    }
 
     backends::HeadlessVideo video({options.screenWidth, options.screenHeight});
     if (std::string error; !video.OpenFont(error)) engine::Log::Warning("headless: " + error + "; text is not drawn");
@@ -307,12 +358,22 @@ int RunHeadless(const Options& options, const FrameHook& afterFrame) {
     const std::uint64_t frames = options.frames.value_or(0);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         run.FeedInput(frame);
+        if (recorder) RecordInput(frame, *recorder);
         // Only the frames read after they end are drawn for sure; the others only
         // when the game itself captures the screen.
         video.SetDrawOnDemand(!run.HasScreenshotAt(frame));
         world.Step(HEADLESS_FRAME_TIME);
         if (!run.TakeScreenshots(frame, video)) return EXIT_FAILED;
+        if (IsCheckFrame(frame, frames)) {
+            const std::uint64_t sum = game::RunChecksum();
+            if (recorder) recorder->Check(frame, sum);
+            if (replay && !MatchesRecord(*replay, frame, sum)) return EXIT_FAILED;
+        }
         if (afterFrame) afterFrame(frame);
+    }
+    if (std::string error; recorder && !recorder->Finish(error)) {
+        Fail("--record: " + error);
+        return EXIT_FAILED;
     }
     return EXIT_OK;
 }

@@ -44,6 +44,9 @@ std::string HelpText() {
            "                         'FRAME FINGER X Y down|move|up|cancel',\n"
            "                         'FRAME FINGER X Y drag X2 Y2 FRAMES' (origin bottom left)\n"
            "                         or 'FRAME key left|right|up|down|w|a|s|d|escape|start down|up')\n"
+           "  --record FILE          headless: write the run's seed, input and checksums to FILE\n"
+           "  --replay FILE          run a recorded run again headless (its seed, length, scene\n"
+           "                         and screen); fails naming the first frame that differs\n"
            "  --screenshot F:PATH    write the picture of frame F (counted from 0) to the PNG\n"
            "                         file PATH; may be given more than once\n"
            "  --camera DEVICE|IMAGE  the camera: a video device, or a PNG image as a stand-in\n"
@@ -100,6 +103,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (v.empty()) return error = "--input needs a file", false;
              o.input = v;
+             return true;
+         }},
+        {"--record",
+         [&](const std::string& v) {
+             if (v.empty()) return error = "--record needs a file", false;
+             o.record = v;
+             return true;
+         }},
+        {"--replay",
+         [&](const std::string& v) {
+             if (v.empty()) return error = "--replay needs a file", false;
+             o.replay = v;
              return true;
          }},
         {"--screenshot",
@@ -182,6 +197,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.help) return result;
 
+    if (o.replay) {
+        if (o.record || o.input || o.frames || o.seed || !o.scene.empty() || o.screenGiven)
+            return error = "--replay takes the seed, input, length, scene and screen from the record; give none of them", result;
+        o.headless = true;
+        return result;
+    }
+    if (o.record && !o.headless) return error = "--record is for --headless runs (a window's frames are not even)", result;
     if (o.headless && !o.frames) return error = "--headless needs --frames N (a headless run must end)", result;
     if (o.screenGiven && !o.headless) return error = "--screen is for --headless runs (a window's screen is its own size)", result;
     if (o.frames)

@@ -27,6 +27,8 @@ struct Options {
     std::optional<std::filesystem::path> assetDir;
     std::string scene;  // empty: the first scene
     std::optional<std::filesystem::path> input;
+    std::optional<std::filesystem::path> record;  // --record: write the run's record here
+    std::optional<std::filesystem::path> replay;  // --replay: run this record headless and compare
     std::vector<Screenshot> screenshots;
     std::string camera;
     bool denyCamera = false;  // --camera-permission deny

@@ -51,17 +51,25 @@ std::optional<Type> ParsePhase(std::string_view word) {
     return std::nullopt;
 }
 
+constexpr std::pair<std::string_view, engine::Key> KEY_NAMES[] = {
+    {"left", engine::Key::Left}, {"right", engine::Key::Right}, {"up", engine::Key::Up},
+    {"down", engine::Key::Down}, {"w", engine::Key::W},         {"a", engine::Key::A},
+    {"s", engine::Key::S},       {"d", engine::Key::D},         {"escape", engine::Key::Escape},
+    {"start", engine::Key::Start}};
+
 std::optional<engine::Key> ParseKey(std::string_view word) {
-    using engine::Key;
-    static constexpr std::pair<std::string_view, Key> NAMES[] = {
-        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}, {"w", Key::W},
-        {"a", Key::A},       {"s", Key::S},         {"d", Key::D},   {"escape", Key::Escape}, {"start", Key::Start}};
-    for (const auto& [name, key] : NAMES)
+    for (const auto& [name, key] : KEY_NAMES)
         if (word == name) return key;
     return std::nullopt;
 }
 
 }  // namespace
+
+std::string_view InputScript::KeyName(engine::Key key) {
+    for (const auto& [name, named] : KEY_NAMES)
+        if (named == key) return name;
+    return "escape";
+}
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& name, std::string& error) {
     InputScript script;

@@ -48,6 +48,8 @@ public:
     // Parses the text; none, with "name:line: reason" in `error`, if a line is malformed.
     static std::optional<InputScript> Parse(std::string_view text, const std::string& name, std::string& error);
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+    // A key's name in a script line.
+    static std::string_view KeyName(engine::Key key);
 
     // Every event, by frame, actions of one frame in file order.
     const std::vector<TimedEvent>& Events() const { return m_events; }

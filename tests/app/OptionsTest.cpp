@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--camera", ""}, "--camera needs"},
         BadLine{{"--camera-permission", "maybe"}, "--camera-permission needs allow or deny"},
         BadLine{{"--ads", "admob"}, "--ads needs house, none, failToShow or script:KEYS"},
-        BadLine{{"--ads", "script:show=soon"}, "--ads script: 'show=soon'"}));
+        BadLine{{"--ads", "script:show=soon"}, "--ads script: 'show=soon'"},
+        BadLine{{"--record", "run.replay"}, "--record is for --headless runs"},
+        BadLine{{"--replay", "run.replay", "--seed", "2"}, "takes the seed, input, length"},
+        BadLine{{"--replay", "run.replay", "--record", "again.replay"}, "takes the seed, input, length"}));
 
 }  // namespace
