@@ -39,7 +39,7 @@ std::optional<FontFace> TtfFont::FindJapaneseFace() {
 TtfFont::TtfFont() = default;
 
 TtfFont::~TtfFont() {
-    for (auto& [size, font] : m_sizes) TTF_CloseFont(font);
+    if (m_font) TTF_CloseFont(m_font);
     if (m_ttfStarted) TTF_Quit();
 }
 
@@ -51,17 +51,17 @@ bool TtfFont::Open(const FontFace& face, std::string& error) {
         }
         m_ttfStarted = true;
     }
-    // Opening one size proves the file is a font we can read.
-    TTF_Font* probe = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
-    if (!probe) {
+    // The face is opened once (a CJK collection is large to parse) and set to each
+    // pixel size as glyphs are asked for; opening it proves it is a font we can read.
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), 16, face.index);
+    if (!font) {
         error = "cannot open font " + face.file.string() + ": " + TTF_GetError();
         return false;
     }
-    for (auto& [size, font] : m_sizes) TTF_CloseFont(font);
-    m_sizes.clear();
+    if (m_font) TTF_CloseFont(m_font);
     m_glyphs.clear();
-    m_face = face;
-    m_sizes[16] = probe;
+    m_font = font;
+    m_fontSize = 16;
     m_isOpen = true;
     return true;
 }
@@ -105,10 +105,12 @@ float TtfFont::MeasureWidth(std::string_view utf8, float pixelSize) {
 }
 
 TTF_Font* TtfFont::SizedFont(int pixelSize) {
-    if (auto it = m_sizes.find(pixelSize); it != m_sizes.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(m_face.file.c_str(), pixelSize, m_face.index);
-    if (font) m_sizes[pixelSize] = font;
-    return font;
+    if (!m_font) return nullptr;
+    if (m_fontSize != pixelSize) {
+        if (TTF_SetFontSize(m_font, pixelSize) != 0) return nullptr;
+        m_fontSize = pixelSize;
+    }
+    return m_font;
 }
 
 const Glyph* TtfFont::GetGlyph(char32_t codepoint, int pixelSize) {

@@ -84,10 +84,10 @@ public:
 private:
     TTF_Font* SizedFont(int pixelSize);
 
-    FontFace m_face;
     bool m_isOpen = false;
     bool m_ttfStarted = false;
-    std::unordered_map<int, TTF_Font*> m_sizes;
+    TTF_Font* m_font = nullptr;  // set to m_fontSize pixels
+    int m_fontSize = 0;
     std::unordered_map<std::uint64_t, std::unique_ptr<Glyph>> m_glyphs;
     engine::FixedWidthFontMetrics m_fallback;
 };
