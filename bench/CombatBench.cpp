@@ -108,17 +108,20 @@ public:
         }
         m_spark = Resources::Load<NodeTemplate>("Prefab/GameMain/Effect/HitSpark");
 
-        // Sixty enemies in a loose grid over the upper half, hard enough never to break.
+        // Sixty small enemies in a loose grid over the upper half, hard enough never to
+        // break; small, so that about thirty hit effects show at a time.
         for (int i = 0; i < 60; ++i) {
             Node* node = Node::Create("Enemy", m_enemyField);
             node->SetTag("Enemy");
             node->SetLayer(Layers::NameToLayer("Enemy"));
             node->SetPosition({-300.0f + static_cast<float>(i % 10) * 66, 80.0f + static_cast<float>(i / 10) * 90});
             node->AddComponent<RigidBody>();
-            node->AddComponent<CircleCollider>()->SetRadius(30);
-            node->AddComponent<EnemyBase>()->m_hp = 1 << 30;
+            node->AddComponent<CircleCollider>()->SetRadius(4);
+            m_enemies.push_back(node->AddComponent<EnemyBase>());
+            m_enemies.back()->m_hp = 1 << 30;
         }
         m_world.Step(0.02f);
+        for (EnemyBase* enemy : m_enemies) enemy->Pop(0);
         // Into the steady state: every pool has seen its bullets come back.
         for (int i = 0; i < 300; ++i) Frame();
     }
@@ -187,6 +190,7 @@ private:
     Node* m_bullets = nullptr;
     Node* m_origin = nullptr;
     std::vector<Kind> m_kinds;
+    std::vector<EnemyBase*> m_enemies;
     std::shared_ptr<NodeTemplate> m_spark;
 };
 
