@@ -42,6 +42,4 @@ void GlobalScript::Describe(TypeBuilder<GlobalScript>& t) {
     t.Field("m_selectPhotoType", &GlobalScript::m_selectPhotoType);
 }
 
-void PauseManager::Describe(TypeBuilder<PauseManager>& t) { t.Field("m_isPouse", &PauseManager::m_isPouse); }
-
 }  // namespace game

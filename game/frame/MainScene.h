@@ -6,14 +6,20 @@
 //
 // Instance() never returns null: with no controller registered it returns a
 // detached default one (no nodes, empty field, not started) that is never
-// destroyed, so every reader of its fields tests them before use.
+// destroyed, so every reader of its fields tests them before use. Scene references
+// are outside input too: a missing one is one content error naming the node, and
+// the step that needs it is skipped.
+#include <string>
+
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "game/frame/SceneObjectBase.h"
+#include "game/ui/FadeManager.h"
 
 namespace engine {
+class Animator;
 class Camera;
 class Button;
 }  // namespace engine
@@ -23,7 +29,7 @@ namespace game {
 class CharaControl;
 class StageManager;
 
-class MainScene : public SceneObjectBase {
+class MainScene : public SceneObjectBase, public FadeManager::IListener {
 public:
     static void Describe(engine::TypeBuilder<MainScene>& t);
 
@@ -34,11 +40,26 @@ public:
     static MainScene* Instance();
 
     void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnOverlay() override;
     void OnDestroyed() override;
 
     // Play is on: the stages scroll only then.
     bool GameStarted() const { return m_state == MAIN; }
     void GameStart() { m_state = START; }
+    void Clicked(int bid);
+    void SoundBtnUpdate();
+    void EnableItems(bool b) override;
+    void CloseEnd() override;
+    void FadeEnd(FadeManager::FADE_STATE fadeState) override;
+
+    // The play field for a camera whose screen's lower-left corner is at `lowerLeft`
+    // in the world: the whole view, or a band of `maxHeight` about the origin on a
+    // taller screen.
+    static engine::Rect PlayField(engine::Vec2 lowerLeft, float maxHeight);
+    // The development read-out's text for a frame of `unscaledDeltaTime` seconds.
+    static std::string FpsText(float unscaledDeltaTime);
 
     STATE m_state = START_INIT;
     engine::Ref<CharaControl> m_chara;
@@ -55,6 +76,19 @@ public:
     BUTTON_ID m_clickButton = BTN_BLANK;
 
 private:
+    // Whether a display's one-shot animation has played once. A display without a
+    // node, animator or state counts as played (logged once), so no state hangs.
+    bool DisplayPlayed(engine::Node* display, const char* field, bool& logged);
+    void ContentErrorOnce(bool& logged, const std::string& what);
+    // The scene that follows game over: the result scene, or the title when the
+    // result scene cannot be loaded.
+    void LoadAfterGameOver();
+
+    bool m_startLogged = false;
+    bool m_gameOverLogged = false;
+    bool m_charaLogged = false;
+    bool m_fallbackTried = false;
+
     inline static engine::Ref<MainScene> instance;
 };
 

@@ -3,7 +3,12 @@
 // stage to the next. The next stage is chosen by condition formulas over the stage
 // triggers that the run collects as it goes (flags, counters and one-shot signals).
 //
-// Section index: stage triggers (store, setting, formula evaluation).
+// Section index: stage driver (scrolling, placements, chaining, template cache);
+// stage triggers (store, setting, formula evaluation).
+//
+// The driver never stands still on bad content: a stage name without a template is
+// a content error and the level's fallback stage is taken instead; a placement
+// without the component its tag promises is dropped.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,10 +19,23 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
+#include "engine/core/Object.h"
+#include "engine/scene/NodeTemplate.h"
+#include "game/stage/AddStageInfo.h"
+
+namespace engine {
+class Animator;
+class Node;
+}  // namespace engine
 
 namespace game {
 
 struct StageTriggerInfo;
+class StageBase;
+class StageDisplay;
+class EnemyBase;
+class EnemyBlock;
 
 class StageManager : public engine::Component {
 public:
@@ -30,6 +48,70 @@ public:
 
     // The stages stand still while a popped boss lives.
     bool m_isBossStop = false;
+
+    // ---- Stage driver -----------------------------------------------------------
+
+    static void Describe(engine::TypeBuilder<StageManager>& t);
+
+    static constexpr const char* STAGE_TEMPLATE_PATH = "Prefab/GameMain/Stage/Stage";
+    static constexpr int STAGE_LEVEL_1 = 0;
+    static constexpr int STAGE_LEVEL_2 = 1;
+    static constexpr int STAGE_LEVEL_3 = 2;
+    // Fallback stage names by level.
+    static const std::vector<std::string> RANDAM_STAGE_LIST[3];
+
+    // An entry of the template cache; no template when the loader found none.
+    struct StageData {
+        std::string m_name;
+        std::shared_ptr<engine::NodeTemplate> m_stageTemplate;
+    };
+
+    // Whether a placement of that condition and parameter may pop at `level`; an
+    // unknown condition counts as All.
+    static bool CheckPopLevel(POP_LEVEL_CONDITION condition, int param, int level);
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    void InitStage();
+    void NextStage();
+    void UpdateStageSound();
+    void NextStageLoad(bool isFirst);
+    engine::Task NextStageLoadAsync();
+    int GetStageTemplateIndex(const std::string& stageName) const;
+    void SetNextStageId();
+    // The cached template of that stage, or none (a content error in the log).
+    std::shared_ptr<engine::NodeTemplate> GetStageTemplate(const std::string& stageName) const;
+    void UpdateStageLevel();
+    // The nodes with the members of nested groups after each group's node; a node
+    // met twice (groups that list each other) is taken once.
+    static void EnemyGroupRemove(const std::vector<engine::Ref<engine::Node>>& objects,
+                                 std::vector<engine::Ref<engine::Node>>& removeObjects);
+
+    engine::Ref<engine::Animator> m_bgAnimator;
+    float m_scrollSpeed = 0;
+    engine::Ref<StageDisplay> m_stageDisplay;
+    int m_debugStageExp = 0;
+    std::string m_debugStageName;
+    std::shared_ptr<engine::NodeTemplate> m_debugStageTemplate;
+    engine::Ref<engine::Node> m_stageObject;
+    engine::Ref<StageBase> m_stageBase;
+    std::vector<engine::Ref<StageBase>> m_addStageList;
+    std::vector<engine::Ref<StageBase>> m_removeAddStageList;
+    std::vector<engine::Ref<EnemyBase>> m_popEnemyList;
+    std::vector<engine::Ref<EnemyBlock>> m_popBlockList;
+    std::vector<engine::Ref<engine::Node>> m_enemyGroupPopList;
+    std::vector<engine::Ref<engine::Node>> m_destroyObjectList;
+    std::vector<StageData> m_stageTemplateList;
+    std::vector<AddStageInfo> m_addStageInfoList;
+    int m_stageNo = 0;
+    std::string m_nextStage;
+    std::vector<AddStageInfo> m_nextAddStageInfoList;
+    bool m_isNext = false;
+    bool m_isNextLoading = false;
+    int m_stageExp = 0;
+    int m_stageLevel = 0;
+    int m_stageNextLevel = 0;
 
     // ---- Stage triggers ---------------------------------------------------------
 
@@ -138,6 +220,22 @@ public:
     std::vector<std::string> m_stageTriggerUseTrigger;
 
 private:
+    // ---- Stage driver -----------------------------------------------------------
+
+    // One stage's placements, by tag, against the top of the field.
+    void TestPlacements(engine::Node& stage, float top);
+    void TestPopPlacement(engine::Node& child, EnemyBase& enemy, float stageY, float top, bool isBlock);
+    void TestGroup(engine::Node& child, float stageY, float top);
+    void DropPlacement(engine::Node& child);
+    // Loads one stage into the cache (or moves its entry last); waits for the load.
+    engine::Task FetchStage(std::string stageName);
+    // The fallback when the next stage has no template: the level's fallback entry.
+    void FallBackNextStage();
+    float ScreenTop() const;
+
+    // The stage last found without a template, so a hopeless fallback is said once.
+    std::string m_missingStage;
+
     // ---- Stage triggers ---------------------------------------------------------
 
     StageTrigger* FindStageTrigger(StageTrigger::TRIGGER_TYPE type, std::string_view name) const;

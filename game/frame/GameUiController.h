@@ -1,0 +1,25 @@
+#pragma once
+// The score text: the run state's points, every frame.
+#include "engine/core/TypeBuilderFwd.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class GameUiController : public engine::Component {
+public:
+    static void Describe(engine::TypeBuilder<GameUiController>& t);
+
+    void OnFrame() override;
+
+    engine::Ref<engine::Text> scoreText;
+
+private:
+    bool m_logged = false;
+};
+
+}  // namespace game
