@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/combat/BulletStackManager.h"
 #include "game/combat/CharaControl.h"
 #include "game/combat/EnemyBase.h"
 #include "game/frame/GlobalScript.h"
@@ -88,7 +89,9 @@ void MainScene::OnDestroyed() {
 void MainScene::OnStart() {
     SceneObjectBase::OnStart();
     m_clickButton = BTN_BLANK;
-    // The face sprites are rebuilt from the stored photos for every run.
+    // The pools' nodes died with the previous run's scene; the face sprites are
+    // rebuilt from the stored photos.
+    BulletStackManager::Instance()->Init();
     EnemyBase::SpriteInit();
     m_state = START_INIT;
     if (GlobalScript* global = GlobalScript::Instance()) global->GameInit();
