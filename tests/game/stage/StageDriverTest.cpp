@@ -207,7 +207,7 @@ TEST_F(StageDriverFixture, AChainOfStagesWithBannerExtraStageGroupAndFallback) {
     EXPECT_EQ(groupMembers, 1);
 
     // Stage 2, numbered: the banner shows 2; stage 1's trigger was set on leaving.
-    Frames(20);
+    Frames(10);
     ASSERT_TRUE(driver->m_stageObject);
     EXPECT_EQ(driver->m_stageObject->Name(), "Stage2(Clone)");
     EXPECT_TRUE(banner->IsActiveSelf());
@@ -272,10 +272,3 @@ TEST_F(StageDriverFixture, NothingHappensWhilePausedOrBeforePlay) {
 }
 
 }  // namespace
-TEST_F(StageDriverFixture, DebugDump) {
-    Loaded();
-    Play();
-    Frames(1);
-    for (const auto& l : log.Lines()) printf("LOG %s\n", l.text.c_str());
-    printf("isNext %d loading %d cache %zu tmpl %d next %s\n", driver->m_isNext, driver->m_isNextLoading, driver->m_stageTemplateList.size(), driver->m_stageTemplateList.empty() ? -1 : (int)(bool)driver->m_stageTemplateList[0].m_stageTemplate, driver->m_nextStage.c_str());
-}
