@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct LevelCase {
     int param;
     bool pops;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 class PopLevelAtLevel1 : public testing::TestWithParam<LevelCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ struct PopNumCase {
     int popNum;
     std::size_t kept;
 };
+void PrintTo(const PopNumCase& c, std::ostream* os) { *os << c.name; }
 
 class EnemyGroupPopNum : public testing::TestWithParam<PopNumCase> {};
 
