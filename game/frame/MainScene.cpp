@@ -38,8 +38,10 @@ void PlaySE(const std::string& name) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(name);
 }
 
-void StartFade(FadeManager::IListener* listener, FadeManager::FADE_STATE state) {
+// Without the fade service the fade counts as ended at once, so the run goes on.
+void StartFade(MainScene* listener, FadeManager::FADE_STATE state) {
     if (FadeManager* fade = FadeManager::Instance()) fade->FadeStart(listener, state, FadeManager::BLACK_OUT);
+    else listener->FadeEnd(state);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ void PauseManager::Pause() {
     if (m_pauseInstance) return;
     m_isPouse = true;
     if (m_pauseTemplate) {
-        if (Node* menu = Instantiate(*m_pauseTemplate)) {
+        Scene* scene = GetNode()->GetScene();
+        if (Node* menu = scene ? Instantiate(*m_pauseTemplate, *scene) : Instantiate(*m_pauseTemplate)) {
             m_pauseInstance = menu;
             if (auto* object = menu->GetComponent<PauseObjectBase>()) object->SetManager(this);
             else Log::Error("PauseManager: the pause menu " + menu->Name() + " has no PauseObject");

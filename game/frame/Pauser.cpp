@@ -4,25 +4,11 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 
 namespace game {
 
 using namespace engine;
 
-namespace {
-// Components with an enabled switch that freezing must turn off. Drawing, particle
-// and body components stay on: frozen objects must stay on screen, and particles
-// and bodies are paused their own way.
-bool IsBehaviour(const Component& component) {
-    return !dynamic_cast<const SpriteRenderer*>(&component) && !dynamic_cast<const ParticleSystem*>(&component) &&
-           !dynamic_cast<const RigidBody*>(&component) && !dynamic_cast<const Canvas*>(&component) &&
-           !dynamic_cast<const RectTransform*>(&component) && !dynamic_cast<const Camera*>(&component);
-}
-}  // namespace
 
 std::vector<Ref<Pauser>>& Pauser::Targets() {
     std::erase_if(m_targets, [](const Ref<Pauser>& p) { return !p; });
@@ -56,7 +42,7 @@ void Pauser::OnPause() {
     if (!node) return;
     std::vector<Ref<Component>> behavs;
     for (Component* c : node->GetComponentsInChildren<Component>())
-        if (IsBehaviour(*c) && c->IsEnabled()) behavs.emplace_back(c);
+        if (c->IsBehaviour() && c->IsEnabled()) behavs.emplace_back(c);
     for (const Ref<Component>& ref : behavs) {
         Component* c = ref.Get();
         if (!c) continue;

@@ -55,7 +55,8 @@ void EnemyGenerator::PopEnemy() {
         m_stop = true;
         return;
     }
-    Node* node = Instantiate(*enemyTemplate, Vec3{0, 0, 0}, 0);
+    Scene* scene = GetNode()->GetScene();
+    Node* node = scene ? Instantiate(*enemyTemplate, Vec3{0, 0, 0}, 0, *scene) : Instantiate(*enemyTemplate, Vec3{0, 0, 0}, 0);
     if (!node) {
         m_stop = true;
         return;

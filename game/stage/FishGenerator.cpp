@@ -1,6 +1,7 @@
 #include "game/stage/FishGenerator.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Log.h"
 
@@ -16,7 +17,9 @@ void FishGenerator::GenFish() {
         m_logged = true;
         return;
     }
-    Instantiate(*m_fishTemplate, Vec3{0, 0, 0}, 0);
+    Scene* scene = GetNode()->GetScene();
+    if (scene) Instantiate(*m_fishTemplate, Vec3{0, 0, 0}, 0, *scene);
+    else Instantiate(*m_fishTemplate, Vec3{0, 0, 0}, 0);
 }
 
 void FishGenerator::StopFish() { CancelInvoke("GenFish"); }

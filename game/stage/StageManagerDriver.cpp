@@ -36,27 +36,11 @@ namespace {
 
 void ContentError(const std::string& text) { Log::Error(text); }
 
-// The extra stages a stage template lays in, read from the template itself.
-std::vector<AddStageInfo> TemplateAddStages(const NodeTemplate& stageTemplate) {
-    std::vector<AddStageInfo> out;
-    const auto& components = stageTemplate.description.find("components");
-    if (components == stageTemplate.description.end() || !components->is_array()) return out;
-    for (const auto& component : *components) {
-        if (!component.is_object() || component.value("type", std::string()) != "StageBase") continue;
-        const auto list = component.find("m_addStageInfoList");
-        if (list == component.end() || !list->is_array()) return out;
-        for (const auto& entry : *list) {
-            if (!entry.is_object()) continue;
-            AddStageInfo info;
-            if (auto name = entry.find("m_addStageName"); name != entry.end() && name->is_string())
-                info.m_addStageName = name->get<std::string>();
-            if (auto offset = entry.find("m_offsetY"); offset != entry.end() && offset->is_number())
-                info.m_offsetY = offset->get<float>();
-            out.push_back(std::move(info));
-        }
-        return out;
-    }
-    return out;
+// The description of a stage template, read without making an instance; none for
+// a template with a content error or without StageBase on its root.
+const StageBase* TemplateStage(const NodeTemplate& stageTemplate) {
+    const Node* prototype = stageTemplate.Prototype();
+    return prototype ? prototype->GetComponent<StageBase>() : nullptr;
 }
 
 void CollectGroup(const std::vector<Ref<Node>>& objects, std::vector<Ref<Node>>& out,
@@ -277,7 +261,7 @@ void StageManager::NextStage() {
     if (m_isNextLoading) return;
     // The next stage is resolved before the current one is left, so a missing
     // template leaves the run where it is and takes the fallback.
-    const auto stageTemplate = GetStageTemplate(m_nextStage);
+    const auto stageTemplate = m_missingStage == m_nextStage ? nullptr : GetStageTemplate(m_nextStage);
     if (!stageTemplate) {
         FallBackNextStage();
         return;
@@ -320,14 +304,14 @@ void StageManager::NextStage() {
 void StageManager::FallBackNextStage() {
     const auto& list = RANDAM_STAGE_LIST[std::clamp(m_stageNextLevel, 0, 2)];
     const std::string fallback = list[static_cast<std::size_t>(Random::Gameplay().Range(0, static_cast<int>(list.size())))];
-    if (fallback == m_nextStage || m_missingStage == fallback) {
+    const bool reported = m_missingStage == m_nextStage;
+    m_missingStage = m_nextStage;
+    if (fallback == m_nextStage) {
         // Even the fallback cannot be entered: nothing more can be done; said once.
-        if (m_missingStage != fallback) Log::Error("StageManager: the fallback stage " + fallback + " cannot be entered");
-        m_missingStage = fallback;
+        if (!reported) Log::Error("StageManager: the fallback stage " + fallback + " cannot be entered");
         return;
     }
     Log::Error("StageManager: the stage " + m_nextStage + " cannot be entered; stage " + fallback + " follows instead");
-    m_missingStage = m_nextStage;
     m_nextStage = fallback;
     m_isNextLoading = true;
     StartTask(NextStageLoadAsync());
@@ -383,9 +367,11 @@ Task StageManager::FetchStage(std::string stageName) {
 Task StageManager::NextStageLoadAsync() {
     co_await FetchStage(m_nextStage);
     const auto& next = m_stageTemplateList.back();
-    if (!next.m_stageTemplate) {
-        Log::Error("StageManager: NotFound Stage :" + next.m_name + " (no node template at " + STAGE_TEMPLATE_PATH +
+    if (!next.m_stageTemplate || !TemplateStage(*next.m_stageTemplate)) {
+        // Not a usable stage: taken out of the cache, so it is never entered.
+        Log::Error("StageManager: NotFound Stage :" + next.m_name + " (no stage template at " + STAGE_TEMPLATE_PATH +
                    next.m_name + ")");
+        m_stageTemplateList.back().m_stageTemplate.reset();
         const auto& list = RANDAM_STAGE_LIST[std::clamp(m_stageNextLevel, 0, 2)];
         const std::string fallback =
             list[static_cast<std::size_t>(Random::Gameplay().Range(0, static_cast<int>(list.size())))];
@@ -396,7 +382,7 @@ Task StageManager::NextStageLoadAsync() {
     }
     m_nextAddStageInfoList.clear();
     if (const auto& stageTemplate = m_stageTemplateList.back().m_stageTemplate)
-        m_nextAddStageInfoList = TemplateAddStages(*stageTemplate);
+        if (const StageBase* stage = TemplateStage(*stageTemplate)) m_nextAddStageInfoList = stage->m_addStageInfoList;
     for (const AddStageInfo& extra : std::vector<AddStageInfo>(m_nextAddStageInfoList)) co_await FetchStage(extra.m_addStageName);
     m_isNextLoading = false;
 }
