@@ -148,7 +148,15 @@ bool MainScene::DisplayPlayed(Node* display, const char* field, bool& logged) {
 void MainScene::OnFrame() {
     switch (m_state) {
         case START_INIT:
+            return;
         case END:
+            // The result scene was refused when it was to go live: the title, rather
+            // than a frozen game-over screen.
+            if (m_async && m_async->Failed() && !m_fallbackTried) {
+                m_fallbackTried = true;
+                Log::Error("MainScene: " + m_async->SceneName() + " could not go live; going to TitleScene");
+                NextSceneLoad("TitleScene", true);
+            }
             return;
         case START: {
             Node* start = m_gameStartObject.Get();

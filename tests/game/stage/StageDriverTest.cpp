@@ -275,3 +275,23 @@ TEST_F(StageDriverFixture, NothingHappensWhilePausedOrBeforePlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StageDisplay, HiddenAtTheStartShownWithTheNumberAndHiddenByTheAnimationsEnd) {
+    World world;
+    Node* node = Node::Create("Banner");
+    auto* text = node->AddComponent<Text>();
+    auto* display = node->AddComponent<StageDisplay>();
+    world.Step(1.0f / 60);
+    EXPECT_FALSE(node->IsActiveSelf());
+    display->SetStage(2);
+    EXPECT_TRUE(node->IsActiveSelf());
+    EXPECT_EQ(text->GetText(), "ステージ2");
+    display->SetStage(12);  // while showing: the text is replaced
+    EXPECT_EQ(text->GetText(), "ステージ12");
+    display->AnimationEnd();
+    EXPECT_FALSE(node->IsActiveSelf());
+}
+
+}  // namespace
