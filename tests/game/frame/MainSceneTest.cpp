@@ -14,7 +14,12 @@
 #include "game/frame/MainScene.h"
 #include "game/frame/PauseManager.h"
 #include "game/records/ConfigData.h"
+#include "game/ui/FadeManager.h"
+// GCC 12 misreads the byte inserts of the WAV writer once inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #include "game/ui/SoundTestSupport.h"
+#pragma GCC diagnostic pop
 
 using namespace engine;
 using namespace game;
@@ -150,12 +155,10 @@ TEST_F(MainSceneRun, TheSoundButtonTwiceFromOnGivesOffThenOnAndStoresEachTime) {
 }
 
 TEST_F(MainSceneRun, DisplaysWithoutAnimatorsCountAsPlayedAndTheRunReachesItsEnd) {
-    EXPECT_EQ(main->m_state, MainScene::START_INIT);
-    EXPECT_FALSE(gameOver->IsActiveSelf());
-    EXPECT_FALSE(soundButton->IsEnabled());
-    main->GameStart();
-    Frames(1);
+    // No fade service here: the fade-in counts as ended at once, and the start
+    // display without an animator as played, all in the first frame.
     EXPECT_EQ(main->m_state, MainScene::MAIN);
+    EXPECT_FALSE(gameOver->IsActiveSelf());
     EXPECT_FALSE(start->IsActiveSelf());
     EXPECT_TRUE(soundButton->IsEnabled());
     EXPECT_TRUE(stopButton->IsEnabled());
@@ -175,8 +178,6 @@ TEST_F(MainSceneRun, DisplaysWithoutAnimatorsCountAsPlayedAndTheRunReachesItsEnd
 }
 
 TEST_F(MainSceneRun, GameOverWaitsWhilePaused) {
-    main->GameStart();
-    Frames(1);
     auto* pause = Node::Create("Camera")->AddComponent<PauseManager>();
     Frames(1);
     pause->m_isPouse = true;
@@ -189,8 +190,7 @@ TEST_F(MainSceneRun, GameOverWaitsWhilePaused) {
 }
 
 TEST_F(MainSceneRun, LeavingForTheTitleFromATimeStoppingPauseGivesTimeBack) {
-    main->GameStart();
-    Frames(1);
+    Node::Create("FadeManager")->AddComponent<FadeManager>();
     auto* pause = Node::Create("Camera")->AddComponent<PauseManager>();
     Frames(1);
     pause->m_timeScalePause = true;
@@ -200,7 +200,9 @@ TEST_F(MainSceneRun, LeavingForTheTitleFromATimeStoppingPauseGivesTimeBack) {
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
     EXPECT_TRUE(pause->m_isPouse);  // the frozen objects stay frozen until the exit
     EXPECT_EQ(main->m_clickButton, MainScene::BTN_TITLE);
-    pause->Resume();
+    // The fade-out now advances; its end lifts the pause.
+    Frames(60);
+    EXPECT_FALSE(pause->m_isPouse);
 }
 
 }  // namespace
