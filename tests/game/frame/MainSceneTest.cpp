@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Platform.h"
@@ -133,7 +135,6 @@ struct MainSceneRun : testing::Test {
         main->m_gameStartObject = start;
         main->m_gameOverObject = gameOver;
         main->m_maxHeight = 1280;
-        Frames(1);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
@@ -141,6 +142,7 @@ struct MainSceneRun : testing::Test {
 };
 
 TEST_F(MainSceneRun, TheSoundButtonTwiceFromOnGivesOffThenOnAndStoresEachTime) {
+    Frames(1);
     EXPECT_EQ(soundLabel->GetText(), "ON");
     main->Clicked(MainScene::BTN_SOUND);
     EXPECT_EQ(soundLabel->GetText(), "OFF");
@@ -155,6 +157,7 @@ TEST_F(MainSceneRun, TheSoundButtonTwiceFromOnGivesOffThenOnAndStoresEachTime) {
 }
 
 TEST_F(MainSceneRun, DisplaysWithoutAnimatorsCountAsPlayedAndTheRunReachesItsEnd) {
+    Frames(1);
     // No fade service here: the fade-in counts as ended at once, and the start
     // display without an animator as played, all in the first frame.
     EXPECT_EQ(main->m_state, MainScene::MAIN);
@@ -178,6 +181,7 @@ TEST_F(MainSceneRun, DisplaysWithoutAnimatorsCountAsPlayedAndTheRunReachesItsEnd
 }
 
 TEST_F(MainSceneRun, GameOverWaitsWhilePaused) {
+    Frames(1);
     auto* pause = Node::Create("Camera")->AddComponent<PauseManager>();
     Frames(1);
     pause->m_isPouse = true;
@@ -190,6 +194,7 @@ TEST_F(MainSceneRun, GameOverWaitsWhilePaused) {
 }
 
 TEST_F(MainSceneRun, LeavingForTheTitleFromATimeStoppingPauseGivesTimeBack) {
+    Frames(1);
     Node::Create("FadeManager")->AddComponent<FadeManager>();
     auto* pause = Node::Create("Camera")->AddComponent<PauseManager>();
     Frames(1);
@@ -203,6 +208,28 @@ TEST_F(MainSceneRun, LeavingForTheTitleFromATimeStoppingPauseGivesTimeBack) {
     // The fade-out now advances; its end lifts the pause.
     Frames(60);
     EXPECT_FALSE(pause->m_isPouse);
+}
+
+TEST_F(MainSceneRun, PausingDuringTheStartAnimationHoldsItAndItGoesOnFromThere) {
+    // A one-second state without a clip stands in for the start animation.
+    auto* animator = start->AddComponent<Animator>();
+    animator->SetController(AnimatorController::Parse(
+        nlohmann::json::parse(R"({ "defaultState": "Start", "states": [ { "name": "Start" } ] })"), "start"));
+    auto* pause = Node::Create("Camera")->AddComponent<PauseManager>();
+    Frames(31);
+    ASSERT_EQ(main->m_state, MainScene::START);
+    pause->m_isPouse = true;
+    Frames(2);
+    EXPECT_FALSE(animator->IsEnabled());
+    const float held = animator->GetCurrentStateInfo().normalizedTime;
+    Frames(100);
+    EXPECT_FLOAT_EQ(animator->GetCurrentStateInfo().normalizedTime, held);
+    EXPECT_EQ(main->m_state, MainScene::START);
+    pause->m_isPouse = false;
+    Frames(20);
+    EXPECT_EQ(main->m_state, MainScene::START);
+    Frames(20);
+    EXPECT_EQ(main->m_state, MainScene::MAIN);
 }
 
 }  // namespace
