@@ -31,6 +31,8 @@ struct PlayField {
         global = engine::Node::Create("GlobalObject")->AddComponent<game::GlobalScript>();
         pause = engine::Node::Create("Main Camera")->AddComponent<game::PauseManager>();
         main = engine::Node::Create("MainSceneObject")->AddComponent<game::MainScene>();
+        // Only its fields serve here: no opening, no end of the run.
+        main->SetEnabled(false);
         main->m_screenRect = FIELD;
         enemyField = engine::Node::Create("EnemyField");
         bullets = engine::Node::Create("MaindObject");
