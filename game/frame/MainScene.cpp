@@ -15,6 +15,7 @@
 #include "game/combat/BulletStackManager.h"
 #include "game/combat/CharaControl.h"
 #include "game/combat/EnemyBase.h"
+#include "game/combat/EnemyBlock.h"
 #include "game/frame/GlobalScript.h"
 #include "game/frame/PauseManager.h"
 #include "game/records/BannerObject.h"
@@ -95,6 +96,7 @@ void MainScene::OnStart() {
     // rebuilt from the stored photos.
     BulletStackManager::Instance()->Init();
     EnemyBase::SpriteInit();
+    EnemyBlock::SpriteInit();  // blocks wear the faces too
     m_state = START_INIT;
     if (GlobalScript* global = GlobalScript::Instance()) global->GameInit();
     if (Node* gameOver = m_gameOverObject.Get()) gameOver->SetActive(false);
