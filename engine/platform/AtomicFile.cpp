@@ -60,6 +60,8 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
+    // A folder opens as a stream of endless length.
+    if (std::error_code error; !std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
