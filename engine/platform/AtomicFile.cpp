@@ -1,5 +1,6 @@
 #include "engine/platform/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +15,14 @@ FileWriteResult Failure(const std::string& what, const std::filesystem::path& pa
     return {false, error, what + " " + path.string() + ": " + std::strerror(error)};
 }
 
+std::atomic<int> injectedFailure{0};
+
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    if (const int failure = injectedFailure.load()) {
+        [[maybe_unused]] const ssize_t half = ::write(fd, bytes.data(), bytes.size() / 2);
+        errno = failure;
+        return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -28,6 +36,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace
+
+void InjectWriteFailure(int error) { injectedFailure.store(error); }
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path temp = path.string() + ".tmp";

@@ -18,6 +18,11 @@ struct FileWriteResult {
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Makes every following atomic write fail as a full disk does (half the bytes written,
+// then errno `error`, e.g. ENOSPC) until set back to 0: fault runs check with it that
+// a failing save loses nothing already saved.
+void InjectWriteFailure(int error);
+
 // Reads a whole file; false if it cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out);
 
