@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/combat/BulletStackManager.h"
 #include "game/combat/CharaControl.h"
+#include "game/combat/EffectManager.h"
 #include "game/combat/EnemyBase.h"
 #include "game/combat/EnemyBlock.h"
 #include "game/frame/GlobalScript.h"
@@ -95,6 +96,7 @@ void MainScene::OnStart() {
     // The pools' nodes died with the previous run's scene; the face sprites are
     // rebuilt from the stored photos.
     BulletStackManager::Instance()->Init();
+    EffectManager::Instance()->Init();
     EnemyBase::SpriteInit();
     EnemyBlock::SpriteInit();  // blocks wear the faces too
     m_state = START_INIT;
