@@ -36,17 +36,18 @@ def random_input(rng, frames):
     while frame < frames - 40:
         x, y = rng.uniform(0, SCREEN_W), rng.uniform(0, SCREEN_H)
         kind = rng.random()
-        if kind < 0.6:
+        if kind < 0.75:
             lines.append(f"{frame} 0 {x:.1f} {y:.1f} down")
             lines.append(f"{frame + rng.randint(1, 6)} 0 {x:.1f} {y:.1f} up")
-        elif kind < 0.95:
-            length = rng.randint(5, 30)
+        elif kind < 0.97:
+            length = rng.randint(3, 12)
             lines.append(f"{frame} 0 {x:.1f} {y:.1f} drag {rng.uniform(0, SCREEN_W):.1f} {rng.uniform(0, SCREEN_H):.1f} {length}")
             frame += length
         else:
             lines.append(f"{frame} key escape down")
             lines.append(f"{frame + 2} key escape up")
-        frame += rng.randint(4, 45)
+        # Often enough that a minute of taps finds even a small button (about 400 taps).
+        frame += rng.randint(3, 15)
     return "\n".join(lines) + "\n"
 
 
@@ -93,8 +94,12 @@ def main():
                 record = os.path.join(scratch, name + ".replay")
                 with open(input_file, "w") as f:
                     f.write(random_input(rng, args.frames))
+                data = os.path.join(scratch, f"data{seed}")
+                before = os.path.join(scratch, name + ".data")
                 command = [args.binary, "--headless", "--frames", str(args.frames), "--seed", str(seed * 7919 + round_number),
-                           "--input", input_file, "--record", record, "--data-dir", os.path.join(scratch, f"data{seed}")]
+                           "--input", input_file, "--record", record, "--data-dir", data]
+                if os.path.isdir(data):
+                    shutil.copytree(data, before)
                 started = time.monotonic()
                 result = subprocess.run(command, env=env, capture_output=True, text=True, errors="replace")
                 seconds = time.monotonic() - started
@@ -117,8 +122,11 @@ def main():
                     for path in (input_file, record):
                         if os.path.exists(path):
                             shutil.copy(path, args.keep)
+                    if os.path.isdir(before):
+                        shutil.copytree(before, os.path.join(args.keep, name + ".data"), dirs_exist_ok=True)
                     with open(os.path.join(args.keep, name + ".log"), "w") as f:
                         f.write(" ".join(command) + "\n\n" + result.stderr)
+                shutil.rmtree(before, ignore_errors=True)
             round_number += 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
