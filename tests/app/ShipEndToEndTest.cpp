@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/App.h"
@@ -87,6 +88,33 @@ TEST(ShipRun, ADragAndAnArrowKeySteerItAnItemAndAHitShow) {
     EXPECT_GT(pointsAfter, pointsBefore);
     EXPECT_EQ(hpAfter, 4);
     EXPECT_NEAR(gauge, 0.8f, 1e-4f);
+}
+
+// The way a player gets there: boot, the title's start button, then a drag. Scenes
+// that carry their own copy of a service (the main scene has a fade service for
+// runs started straight in it) must leave nothing of the copy in front of the
+// touch area.
+TEST(ShipRun, FromTheBootSceneADragSteersTheShip) {
+    testsupport::TempDir dir;
+    const Paths savedPaths = Platform::GetPaths();
+    constexpr int TAP = 250, DRAG_AT = 600, DRAG_FRAMES = 30;
+    const auto script = dir.Path() / "input.txt";
+    std::ofstream(script) << TAP << " 0 360 515 down\n"  // the title's start button
+                          << TAP + 3 << " 0 360 515 up\n"
+                          << DRAG_AT << " 0 360 200 drag 160 200 " << DRAG_FRAMES << "\n";
+    const auto parsed = app::ParseOptions({"--headless", "--frames", std::to_string(DRAG_AT + DRAG_FRAMES + 2), "--seed", "3",
+                                           "--data-dir", (dir.Path() / "data").string(), "--input", script.string()});
+    ASSERT_EQ(parsed.error, "");
+    std::optional<Vec3> before, after;
+    EXPECT_EQ(app::RunHeadless(parsed.options, [&](std::uint64_t frame) {
+        Node* ship = FindNode("Chara");
+        if (!ship) return;
+        if (frame == DRAG_AT - 1) before = ship->Position();
+        if (frame == DRAG_AT + DRAG_FRAMES) after = ship->Position();
+    }), app::EXIT_OK);
+    Platform::Configure(savedPaths, false);
+    ASSERT_TRUE(before && after) << "the title's start button leads to the main scene with its ship";
+    EXPECT_LT(after->x, before->x - 100) << "the ship follows the finger to the left";
 }
 
 }  // namespace
