@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/Replay.h"
+#include "app/demo/DemoTypes.h"
 #include "backends/ads/HouseAdService.h"
 #if MUGSHOT_HAS_WEB
 #include "backends/web/LiteHtmlWebView.h"
@@ -20,6 +21,7 @@
 #include "backends/headless/RecordingUrlOpener.h"
 #include "backends/headless/ScriptedAdService.h"
 #include "backends/headless/ScriptedCamera.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/ProjectSettings.h"
@@ -34,6 +36,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/SceneManager.h"
+#include "game/GameTypes.h"
 #include "game/frame/RunChecksum.h"
 
 #if MUGSHOT_HAS_V4L2
@@ -148,7 +151,7 @@ public:
 // What both ways of running share: the input script and the screenshots.
 class Run {
 public:
-    explicit Run(const Options& options) : m_options(options) {}
+    explicit Run(const Options& options) : m_options(options) { RegisterTypes(); }
 
     // Checks the files the options name and sets up the platform; false after saying why.
     bool Prepare() {
@@ -297,6 +300,12 @@ bool MatchesRecord(const Replay& replay, std::uint64_t frame, std::uint64_t sum)
 }
 
 }  // namespace
+
+void RegisterTypes() {
+    engine::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    demo::RegisterDemoTypes();
+}
 
 std::string FirstScene() { return engine::SceneManager::SceneExists("BootScene") ? "BootScene" : "DemoScene"; }
 

@@ -18,6 +18,10 @@ inline constexpr int EXIT_USAGE = 2;
 // The whole program (main's body): parses, checks, runs; errors go to stderr.
 int Main(const std::vector<std::string>& args);
 
+// Registers the engine's, the game's and the demo's types and loaders (idempotent);
+// every run does it first.
+void RegisterTypes();
+
 // The scene a run starts in when none is asked for.
 std::string FirstScene();
 

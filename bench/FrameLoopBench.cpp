@@ -13,10 +13,10 @@ namespace {
 
 class Ticker : public Component {
 public:
+    static void Describe(TypeBuilder<Ticker>& t);
     int ticks = 0;
     void OnFrame() override { ++ticks; }
 };
-const TypeRegistration<Ticker> tickerType("BenchTicker", "counts its ticks", [](TypeBuilder<Ticker>&) {});
 
 void FrameWithTickingComponents(benchmark::State& state) {
     World world;
@@ -44,6 +44,9 @@ void FrameInstantiatingAndDestroyingTemplates(benchmark::State& state) {
 }
 BENCHMARK(FrameInstantiatingAndDestroyingTemplates)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+void Ticker::Describe(TypeBuilder<Ticker>&) {}
 
-BENCHMARK_MAIN();
+// This program's own type, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<Ticker>("BenchTicker"), true);
+
+}  // namespace

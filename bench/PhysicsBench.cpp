@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -329,6 +330,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterEngineTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     LoadSettings();

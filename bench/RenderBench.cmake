@@ -1,5 +1,5 @@
-mugshot_link(${target} backend_headless)
+target_link_libraries(${target} PRIVATE backend_headless)
 if(TARGET backend_sdl)
-  mugshot_link(${target} backend_sdl)
+  target_link_libraries(${target} PRIVATE backend_sdl)
   target_compile_definitions(${target} PRIVATE MUGSHOT_HAS_SDL=1)
 endif()

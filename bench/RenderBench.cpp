@@ -141,5 +141,3 @@ BENCHMARK(SdlDraw)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -72,5 +72,3 @@ void UiRaycastOverAScrollList(benchmark::State& state) {
 BENCHMARK(UiRaycastOverAScrollList)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

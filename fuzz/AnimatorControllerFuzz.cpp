@@ -25,10 +25,10 @@
 
 namespace {
 
-
 // What clips animate and events call, and what can turn on the animator under it.
 class Target : public engine::Component {
 public:
+    static void Describe(engine::TypeBuilder<Target>& t);
     engine::Color m_color;
     void Ping(int value) {
         if (value == 7) GetNode()->SetActive(false);
@@ -39,16 +39,10 @@ public:
         if (auto* animator = GetComponent<engine::Animator>(); animator && !text.empty()) animator->Play(text);
     }
 };
-const engine::TypeRegistration<Target> targetType("FuzzTarget", "Receives fuzzed curves and events",
-                                                  [](engine::TypeBuilder<Target>& t) {
-                                                      t.Base<engine::Component>();
-                                                      t.Field("m_color", &Target::m_color);
-                                                      t.Method("Ping", &Target::Ping);
-                                                      t.Method("Note", &Target::Note);
-                                                  });
 
 class Follow : public engine::StateMachineBehaviour {
 public:
+    static void Describe(engine::TypeBuilder<Follow>& t);
     float start = 0, end = 1;
     engine::Vec3 to;
     std::string part;
@@ -60,14 +54,13 @@ public:
         animator.MatchTarget(to, 45, {}, start, end, part);
     }
 };
-const engine::StateMachineBehaviourRegistration<Follow> followType(
-    "FuzzFollow", "Matches a target, may switch states on entry", [](engine::TypeBuilder<Follow>& t) {
-        t.Field("start", &Follow::start);
-        t.Field("end", &Follow::end);
-        t.Field("to", &Follow::to);
-        t.Field("part", &Follow::part);
-        t.Field("play", &Follow::play);
-    });
+void Follow::Describe(engine::TypeBuilder<Follow>& t) {
+    t.Field("start", &Follow::start);
+    t.Field("end", &Follow::end);
+    t.Field("to", &Follow::to);
+    t.Field("part", &Follow::part);
+    t.Field("play", &Follow::play);
+}
 
 const std::filesystem::path& AssetFolder() {
     static const std::filesystem::path folder = [] {
@@ -110,9 +103,21 @@ void Play(const std::shared_ptr<engine::AnimatorController>& controller) {
     world.Step(0.016f);
 }
 
+void Target::Describe(engine::TypeBuilder<Target>& t) {
+    t.Base<engine::Component>();
+    t.Field("m_color", &Target::m_color);
+    t.Method("Ping", &Target::Ping);
+    t.Method("Note", &Target::Note);
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (engine::RegisterType<Target>("FuzzTarget"),
+                                               engine::RegisterStateMachineBehaviour<Follow>("FuzzFollow"), true);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::SilenceLog();
     engine::Platform::SetAssetDir(AssetFolder());
     engine::Resources::ClearCache();

@@ -15,6 +15,7 @@
 #include "game/records/GameData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::ScratchDataDir("gamedata");
     const auto path = engine::Platform::GetPaths().cache / game::GameData::FILE_NAME;
     if (!engine::WriteFileAtomically(path, std::span<const std::uint8_t>(bytes, size)).ok) return 0;

@@ -14,6 +14,7 @@
 #include "engine/render/ImageLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::SilenceLog();
     auto texture = engine::ImageLoader::Decode(std::span<const std::uint8_t>(bytes, size), "fuzz");
     if (texture) {

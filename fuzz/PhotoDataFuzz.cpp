@@ -27,6 +27,7 @@ void Check(const game::PhotoTextureData& slot) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::ScratchDataDir("photodata");
     const std::filesystem::path cache = engine::Platform::GetPaths().cache;
     const std::span<const std::uint8_t> file(bytes, size);

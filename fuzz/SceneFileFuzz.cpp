@@ -11,6 +11,7 @@
 #include "engine/scene/SceneBuilder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::SilenceLog();
     nlohmann::json document;
     std::string error;

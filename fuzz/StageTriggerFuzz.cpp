@@ -15,7 +15,6 @@ namespace {
 
 using TRIGGER_TYPE = game::StageManager::StageTrigger::TRIGGER_TYPE;
 
-
 void FillStore(game::StageManager& manager) {
     manager.SetStageTrigger({"a", TRIGGER_TYPE::INTEGGER, "1"});
     manager.SetStageTrigger({"b", TRIGGER_TYPE::INTEGGER, "-2"});
@@ -28,6 +27,7 @@ void FillStore(game::StageManager& manager) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::SilenceLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 

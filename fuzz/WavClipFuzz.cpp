@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    fuzzsupport::RegisterTypes();
     fuzzsupport::SilenceLog();
     auto clip = engine::AudioClip::FromWav(std::span<const std::uint8_t>(bytes, size), "fuzz");
     if (clip && (clip->DataOffset() + clip->DataSize() > clip->WavBytes().size() || clip->Length() < 0 ||

@@ -14,9 +14,4 @@ void RegisterGameTypes() {
     RegisterUiTypes();
 }
 
-namespace {
-// Until the program and the test mains call RegisterGameTypes() themselves.
-[[maybe_unused]] const bool registeredAtStart = (RegisterGameTypes(), true);
-}  // namespace
-
 }  // namespace game

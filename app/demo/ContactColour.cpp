@@ -22,13 +22,10 @@ void ContactColour::Show() {
     if (auto* sprite = GetNode()->GetComponent<engine::SpriteRenderer>()) sprite->m_color = m_touching > 0 ? m_touchColor : m_idleColor;
 }
 
-namespace {
-const engine::TypeRegistration<ContactColour> contactColourType(
-    "ContactColour", "demo: a trigger contact changes the sprite's colour", [](engine::TypeBuilder<ContactColour>& t) {
-        t.Base<engine::Component>();
-        t.Field("m_idleColor", &ContactColour::m_idleColor);
-        t.Field("m_touchColor", &ContactColour::m_touchColor);
-    });
-}  // namespace
+void ContactColour::Describe(engine::TypeBuilder<ContactColour>& t) {
+    t.Base<engine::Component>();
+    t.Field("m_idleColor", &ContactColour::m_idleColor);
+    t.Field("m_touchColor", &ContactColour::m_touchColor);
+}
 
 }  // namespace demo

@@ -12,14 +12,11 @@ void EventText::ShowEvent(std::string label) {
     text->m_color = m_eventColor;
 }
 
-namespace {
-const engine::TypeRegistration<EventText> eventTextType(
-    "EventText", "demo: an animation event writes a text", [](engine::TypeBuilder<EventText>& t) {
-        t.Base<engine::Component>();
-        t.Field("m_target", &EventText::m_target);
-        t.Field("m_eventColor", &EventText::m_eventColor);
-        t.Method("ShowEvent", &EventText::ShowEvent);
-    });
-}  // namespace
+void EventText::Describe(engine::TypeBuilder<EventText>& t) {
+    t.Base<engine::Component>();
+    t.Field("m_target", &EventText::m_target);
+    t.Field("m_eventColor", &EventText::m_eventColor);
+    t.Method("ShowEvent", &EventText::ShowEvent);
+}
 
 }  // namespace demo

@@ -7,11 +7,13 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace demo {
 
 class EventText : public engine::Component {
 public:
+    static void Describe(engine::TypeBuilder<EventText>& t);
     engine::Ref<engine::Text> m_target;
     engine::Color m_eventColor{0.3f, 1.0f, 0.4f, 1.0f};
 

@@ -14,12 +14,9 @@ void Patrol::OnPhysics() {
     if ((x > m_limit && velocity.x > 0) || (x < -m_limit && velocity.x < 0)) body->SetVelocity({-velocity.x, velocity.y});
 }
 
-namespace {
-const engine::TypeRegistration<Patrol> patrolType("Patrol", "demo: a body that goes back and forth",
-                                                  [](engine::TypeBuilder<Patrol>& t) {
-                                                      t.Base<engine::Component>();
-                                                      t.Field("m_limit", &Patrol::m_limit);
-                                                  });
-}  // namespace
+void Patrol::Describe(engine::TypeBuilder<Patrol>& t) {
+    t.Base<engine::Component>();
+    t.Field("m_limit", &Patrol::m_limit);
+}
 
 }  // namespace demo

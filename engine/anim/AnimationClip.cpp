@@ -209,16 +209,11 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const Json& document, const 
     return clip;
 }
 
-namespace {
-
-const bool registered = [] {
+void RegisterAnimationClipLoader() {
     Resources::RegisterLoader<AnimationClip>({{".anim.json"},
         JsonFileLoader("animation clip", [](const Json& document, const std::string& file) -> std::shared_ptr<Asset> {
             return AnimationClip::Parse(document, file);
         }),
         {}});
-    return true;
-}();
-
-}  // namespace
+}
 }  // namespace engine

@@ -85,4 +85,7 @@ private:
     std::string m_file;
 };
 
+// Clips load from .anim.json files.
+void RegisterAnimationClipLoader();
+
 }  // namespace engine

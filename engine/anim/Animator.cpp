@@ -526,21 +526,15 @@ void Animator::ApplyMatch() {
 
 // ---- registration -------------------------------------------------------------
 
-namespace {
+void Animator::MatchTargetWeightMask::Describe(TypeBuilder<Animator::MatchTargetWeightMask>& t) {
+    t.Field("positionXYZWeight", &Animator::MatchTargetWeightMask::positionXYZWeight);
+    t.Field("rotationWeight", &Animator::MatchTargetWeightMask::rotationWeight);
+}
 
-const TypeRegistration<Animator::MatchTargetWeightMask> weightMaskType(
-    "MatchTargetWeightMask", "Weights of a target match: position per axis, rotation",
-    [](TypeBuilder<Animator::MatchTargetWeightMask>& t) {
-        t.Field("positionXYZWeight", &Animator::MatchTargetWeightMask::positionXYZWeight);
-        t.Field("rotationWeight", &Animator::MatchTargetWeightMask::rotationWeight);
-    });
+void Animator::Describe(TypeBuilder<Animator>& t) {
+    t.Base<Component>();
+    t.Field("m_controller", &Animator::m_controller);
+    t.Field("m_speed", &Animator::m_speed);
+}
 
-const TypeRegistration<Animator> animatorType("Animator", "Plays an animator controller's states on its node",
-                                              [](TypeBuilder<Animator>& t) {
-                                                  t.Base<Component>();
-                                                  t.Field("m_controller", &Animator::m_controller);
-                                                  t.Field("m_speed", &Animator::m_speed);
-                                              });
-
-}  // namespace
 }  // namespace engine

@@ -21,13 +21,16 @@
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class Animator : public Component {
 public:
+    static void Describe(TypeBuilder<Animator>& t);
     // Per-axis weights of a target match's position and the weight of its rotation.
     struct MatchTargetWeightMask {
+        static void Describe(TypeBuilder<MatchTargetWeightMask>& t);
         Vec3 positionXYZWeight{1, 1, 1};
         float rotationWeight = 0;
     };

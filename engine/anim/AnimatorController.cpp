@@ -313,16 +313,11 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
     return controller;
 }
 
-namespace {
-
-const bool registered = [] {
+void RegisterAnimatorControllerLoader() {
     Resources::RegisterLoader<AnimatorController>({{".controller.json"},
         JsonFileLoader("animator controller", [](const Json& document, const std::string& file) -> std::shared_ptr<Asset> {
             return AnimatorController::Parse(document, file);
         }),
         {}});
-    return true;
-}();
-
-}  // namespace
+}
 }  // namespace engine

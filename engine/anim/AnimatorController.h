@@ -99,4 +99,7 @@ private:
     std::string m_file;
 };
 
+// Controllers load from .controller.json files.
+void RegisterAnimatorControllerLoader();
+
 }  // namespace engine

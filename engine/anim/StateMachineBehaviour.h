@@ -4,10 +4,8 @@
 // leaves. Each animator gets its own instances, with the field values the
 // controller file gives.
 //
-// A behaviour type registers itself next to its definition, with its fields:
-//
-//     const StateMachineBehaviourRegistration<Hover> hoverType("Hover", "Bobs while idle",
-//         [](TypeBuilder<Hover>& t) { t.Field("height", &Hover::height); });
+// A behaviour type describes its fields in a static Describe, like components, and
+// is listed with RegisterStateMachineBehaviour<Hover>("Hover").
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,21 +36,17 @@ public:
     static void RegisterFactory(std::string name, std::function<Made()> make);
 };
 
+// Registers a behaviour type under `name` (in a module's registration list), with
+// the fields of its static Describe.
 template <class T>
-struct StateMachineBehaviourRegistration {
-    StateMachineBehaviourRegistration(std::string name, std::string description,
-                                      void (*describe)(TypeBuilder<T>&) = nullptr)
-        : m_type(name, std::move(description), describe) {
-        static_assert(std::is_base_of_v<StateMachineBehaviour, T>);
-        StateMachineBehaviour::RegisterFactory(std::move(name), [] {
-            auto made = std::make_unique<T>();
-            void* fields = made.get();
-            return StateMachineBehaviour::Made{std::move(made), fields};
-        });
-    }
-
-private:
-    TypeRegistration<T> m_type;
-};
+void RegisterStateMachineBehaviour(std::string name) {
+    static_assert(std::is_base_of_v<StateMachineBehaviour, T>);
+    RegisterType<T>(name);
+    StateMachineBehaviour::RegisterFactory(std::move(name), [] {
+        auto made = std::make_unique<T>();
+        void* fields = made.get();
+        return StateMachineBehaviour::Made{std::move(made), fields};
+    });
+}
 
 }  // namespace engine

@@ -108,16 +108,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
     return clip;
 }
 
-namespace {
-const bool registered = [] {
+void RegisterAudioClipLoader() {
     Resources::RegisterLoader<AudioClip>(
         {{".wav"},
          [](const std::filesystem::path& file, std::span<const std::uint8_t> bytes) -> std::shared_ptr<Asset> {
              return AudioClip::FromWav(bytes, file.string());
          },
          [] { return std::shared_ptr<Asset>(AudioClip::Silent()); }});
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

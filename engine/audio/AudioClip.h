@@ -57,4 +57,7 @@ private:
     std::uint64_t m_id;
 };
 
+// Clips load from WAV files.
+void RegisterAudioClipLoader();
+
 }  // namespace engine

@@ -11,20 +11,16 @@
 
 namespace engine {
 
-struct AudioSourceFields {
-    static void Describe(TypeBuilder<AudioSource>& t) {
-        t.Base<Component>();
-        t.Field("m_clip", &AudioSource::m_clip);
-        t.Field("m_volume", &AudioSource::m_volume);
-        t.Field("m_loop", &AudioSource::m_loop);
-        t.Method("Play", &AudioSource::Play);
-        t.Method("Stop", &AudioSource::Stop);
-    }
-};
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+    t.Base<Component>();
+    t.Field("m_clip", &AudioSource::m_clip);
+    t.Field("m_volume", &AudioSource::m_volume);
+    t.Field("m_loop", &AudioSource::m_loop);
+    t.Method("Play", &AudioSource::Play);
+    t.Method("Stop", &AudioSource::Stop);
+}
 
 namespace {
-const TypeRegistration<AudioSource> audioSourceType("AudioSource", "Plays sound clips at its node",
-                                                    &AudioSourceFields::Describe);
 
 float Clamp01(float v) { return std::isfinite(v) ? Mathf::Clamp01(v) : 0.0f; }
 }  // namespace

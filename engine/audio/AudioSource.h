@@ -10,12 +10,14 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/platform/AudioDevice.h"
 
 namespace engine {
 
 class AudioSource : public Component {
 public:
+    static void Describe(TypeBuilder<AudioSource>& t);
     const std::shared_ptr<AudioClip>& Clip() const { return m_clip; }
     // Takes effect at the next Play.
     void SetClip(std::shared_ptr<AudioClip> clip) { m_clip = std::move(clip); }
@@ -47,7 +49,6 @@ public:
     void Silence();
 
 private:
-    friend struct AudioSourceFields;
     struct OneShot {
         AudioDevice::VoiceId voice = 0;
         std::shared_ptr<AudioClip> clip;

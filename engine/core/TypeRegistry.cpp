@@ -13,7 +13,9 @@ TypeRegistry& TypeRegistry::Get() {
 }
 
 void TypeRegistry::Add(TypeInfo info) {
-    if (m_byName.contains(info.name)) {
+    if (const auto it = m_byName.find(info.name); it != m_byName.end()) {
+        // Listing a type again (a registration list called twice) changes nothing.
+        if (it->second->type == info.type) return;
         Log::Error("type registry: \"" + info.name + "\" is registered twice; keeping the first");
         return;
     }

@@ -3,14 +3,17 @@
 // fill in) by name, with its fields and the methods callable by name (animation
 // events, button bindings, timed calls).
 //
-// A type registers itself next to its definition, in its .cpp file:
+// A type describes itself in a static member, declared in its header (include
+// engine/core/TypeBuilderFwd.h there) and defined in its .cpp file:
 //
-//     const TypeRegistration<Lamp> lampType("Lamp", "Blinks its node on and off",
-//         [](TypeBuilder<Lamp>& t) {
-//             t.Base<Component>();
-//             t.Field("m_period", &Lamp::m_period);
-//             t.Method("Toggle", &Lamp::Toggle);
-//         });
+//     void Lamp::Describe(TypeBuilder<Lamp>& t) {
+//         t.Base<Component>();
+//         t.Field("m_period", &Lamp::m_period);
+//         t.Method("Toggle", &Lamp::Toggle);
+//     }
+//
+// and is listed in its module's registration function with RegisterType<Lamp>("Lamp")
+// (engine/EngineTypes.h lists the engine's; the program calls them at start-up).
 //
 // Field values in scene files are JSON: numbers, booleans, strings, [x, y(, z)]
 // vectors, [r, g, b(, a)] colours, arrays for lists, objects for records, a path
@@ -59,7 +62,6 @@ struct MethodInfo {
 
 struct TypeInfo {
     std::string name;
-    std::string description;
     std::type_index type = typeid(void);
     std::optional<std::type_index> base;
     // Components only: make one, and find this type's part of a component.
@@ -301,10 +303,9 @@ concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); 
 // `Describe(TypeBuilder<T>&)`, when it has one. Each module lists its types in one
 // registration function (for example `game::RegisterStageTypes()`).
 template <class T>
-void RegisterType(std::string name, std::string description = {}) {
+void RegisterType(std::string name) {
     TypeInfo info;
     info.name = std::move(name);
-    info.description = std::move(description);
     info.type = typeid(T);
     if constexpr (std::is_base_of_v<Component, T>) {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -315,25 +316,5 @@ void RegisterType(std::string name, std::string description = {}) {
     if constexpr (detail::Describable<T>) T::Describe(builder);
     TypeRegistry::Get().Add(std::move(info));
 }
-
-// The older form: registration from a static initialiser. Being replaced by
-// RegisterType in each module's registration list.
-template <class T>
-struct TypeRegistration {
-    TypeRegistration(std::string name, std::string description, void (*describe)(TypeBuilder<T>&) = nullptr) {
-        TypeInfo info;
-        info.name = std::move(name);
-        info.description = std::move(description);
-        info.type = typeid(T);
-        if constexpr (std::is_base_of_v<Component, T>) {
-            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-                info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-            info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-        }
-        TypeBuilder<T> builder(info);
-        if (describe) describe(builder);
-        TypeRegistry::Get().Add(std::move(info));
-    }
-};
 
 }  // namespace engine

@@ -357,60 +357,55 @@ void ParticleSystem::DrawWorld(WorldDrawContext& context) {
 
 // ---- registration -------------------------------------------------------------
 
-namespace {
+void ParticleSystem::Range::Describe(TypeBuilder<ParticleSystem::Range>& t) {
+    t.Field("min", &ParticleSystem::Range::min);
+    t.Field("max", &ParticleSystem::Range::max);
+}
 
-const TypeRegistration<ParticleSystem::Range> rangeType(
-    "ParticleSystem.Range", "A value drawn between two bounds", [](TypeBuilder<ParticleSystem::Range>& t) {
-        t.Field("min", &ParticleSystem::Range::min);
-        t.Field("max", &ParticleSystem::Range::max);
-    });
-const TypeRegistration<ParticleSystem::ColorRange> colorRangeType(
-    "ParticleSystem.ColorRange", "A colour drawn between two colours", [](TypeBuilder<ParticleSystem::ColorRange>& t) {
-        t.Field("min", &ParticleSystem::ColorRange::min);
-        t.Field("max", &ParticleSystem::ColorRange::max);
-    });
-const TypeRegistration<ParticleSystem::Burst> burstType(
-    "ParticleSystem.Burst", "Particles emitted at once at a time of the cycle", [](TypeBuilder<ParticleSystem::Burst>& t) {
-        t.Field("time", &ParticleSystem::Burst::time);
-        t.Field("count", &ParticleSystem::Burst::count);
-    });
-const TypeRegistration<ParticleSystem::ColorKey> colorKeyType(
-    "ParticleSystem.ColorKey", "A colour at a point of a particle's life", [](TypeBuilder<ParticleSystem::ColorKey>& t) {
-        t.Field("time", &ParticleSystem::ColorKey::time);
-        t.Field("color", &ParticleSystem::ColorKey::color);
-    });
-const TypeRegistration<ParticleSystem::SizeKey> sizeKeyType(
-    "ParticleSystem.SizeKey", "A size factor at a point of a particle's life", [](TypeBuilder<ParticleSystem::SizeKey>& t) {
-        t.Field("time", &ParticleSystem::SizeKey::time);
-        t.Field("size", &ParticleSystem::SizeKey::size);
-    });
+void ParticleSystem::ColorRange::Describe(TypeBuilder<ParticleSystem::ColorRange>& t) {
+    t.Field("min", &ParticleSystem::ColorRange::min);
+    t.Field("max", &ParticleSystem::ColorRange::max);
+}
 
-const TypeRegistration<ParticleSystem> particleSystemType(
-    "ParticleSystem", "Emits, moves and fades particles", [](TypeBuilder<ParticleSystem>& t) {
-        t.Base<Component>();
-        t.Field("m_duration", &ParticleSystem::m_duration);
-        t.Field("m_looping", &ParticleSystem::m_looping);
-        t.Field("m_playOnCreate", &ParticleSystem::m_playOnCreate);
-        t.Field("m_startLifetime", &ParticleSystem::m_startLifetime);
-        t.Field("m_startSpeed", &ParticleSystem::m_startSpeed);
-        t.Field("m_startSize", &ParticleSystem::m_startSize);
-        t.Field("m_startRotation", &ParticleSystem::m_startRotation);
-        t.Field("m_startColor", &ParticleSystem::m_startColor);
-        t.Field("m_simulationSpace", &ParticleSystem::m_simulationSpace);
-        t.Field("m_maxParticles", &ParticleSystem::m_maxParticles);
-        t.Field("m_emissionEnabled", &ParticleSystem::m_emissionEnabled);
-        t.Field("m_rateOverTime", &ParticleSystem::m_rateOverTime);
-        t.Field("m_bursts", &ParticleSystem::m_bursts);
-        t.Field("m_shape", &ParticleSystem::m_shape);
-        t.Field("m_shapeRadius", &ParticleSystem::m_shapeRadius);
-        t.Field("m_shapeAngle", &ParticleSystem::m_shapeAngle);
-        t.Field("m_shapeRotation", &ParticleSystem::m_shapeRotation);
-        t.Field("m_colorOverLifetime", &ParticleSystem::m_colorOverLifetime);
-        t.Field("m_sizeOverLifetime", &ParticleSystem::m_sizeOverLifetime);
-        t.Field("m_sprite", &ParticleSystem::m_sprite);
-        t.Field("m_sortingLayerName", &ParticleSystem::m_sortingLayerName);
-        t.Field("m_sortingOrder", &ParticleSystem::m_sortingOrder);
-    });
+void ParticleSystem::Burst::Describe(TypeBuilder<ParticleSystem::Burst>& t) {
+    t.Field("time", &ParticleSystem::Burst::time);
+    t.Field("count", &ParticleSystem::Burst::count);
+}
 
-}  // namespace
+void ParticleSystem::ColorKey::Describe(TypeBuilder<ParticleSystem::ColorKey>& t) {
+    t.Field("time", &ParticleSystem::ColorKey::time);
+    t.Field("color", &ParticleSystem::ColorKey::color);
+}
+
+void ParticleSystem::SizeKey::Describe(TypeBuilder<ParticleSystem::SizeKey>& t) {
+    t.Field("time", &ParticleSystem::SizeKey::time);
+    t.Field("size", &ParticleSystem::SizeKey::size);
+}
+
+void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
+    t.Base<Component>();
+    t.Field("m_duration", &ParticleSystem::m_duration);
+    t.Field("m_looping", &ParticleSystem::m_looping);
+    t.Field("m_playOnCreate", &ParticleSystem::m_playOnCreate);
+    t.Field("m_startLifetime", &ParticleSystem::m_startLifetime);
+    t.Field("m_startSpeed", &ParticleSystem::m_startSpeed);
+    t.Field("m_startSize", &ParticleSystem::m_startSize);
+    t.Field("m_startRotation", &ParticleSystem::m_startRotation);
+    t.Field("m_startColor", &ParticleSystem::m_startColor);
+    t.Field("m_simulationSpace", &ParticleSystem::m_simulationSpace);
+    t.Field("m_maxParticles", &ParticleSystem::m_maxParticles);
+    t.Field("m_emissionEnabled", &ParticleSystem::m_emissionEnabled);
+    t.Field("m_rateOverTime", &ParticleSystem::m_rateOverTime);
+    t.Field("m_bursts", &ParticleSystem::m_bursts);
+    t.Field("m_shape", &ParticleSystem::m_shape);
+    t.Field("m_shapeRadius", &ParticleSystem::m_shapeRadius);
+    t.Field("m_shapeAngle", &ParticleSystem::m_shapeAngle);
+    t.Field("m_shapeRotation", &ParticleSystem::m_shapeRotation);
+    t.Field("m_colorOverLifetime", &ParticleSystem::m_colorOverLifetime);
+    t.Field("m_sizeOverLifetime", &ParticleSystem::m_sizeOverLifetime);
+    t.Field("m_sprite", &ParticleSystem::m_sprite);
+    t.Field("m_sortingLayerName", &ParticleSystem::m_sortingLayerName);
+    t.Field("m_sortingOrder", &ParticleSystem::m_sortingOrder);
+}
+
 }  // namespace engine

@@ -23,6 +23,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldDrawable.h"
 
@@ -30,6 +31,7 @@ namespace engine {
 
 class ParticleSystem : public Component, public WorldDrawable {
 public:
+    static void Describe(TypeBuilder<ParticleSystem>& t);
     bool IsBehaviour() const override { return false; }
     enum class Shape { Point = 0, Circle = 1, Cone = 2 };
     enum class SimulationSpace { Local = 0, World = 1 };
@@ -37,21 +39,26 @@ public:
 
     // A value drawn uniformly between two bounds (equal bounds: a constant).
     struct Range {
+        static void Describe(TypeBuilder<Range>& t);
         float min = 0, max = 0;
     };
     struct ColorRange {
+        static void Describe(TypeBuilder<ColorRange>& t);
         Color min = Color::White(), max = Color::White();
     };
     struct Burst {
+        static void Describe(TypeBuilder<Burst>& t);
         float time = 0;
         int count = 10;
     };
     // Over-lifetime keys: time is the particle's age over its lifetime, 0..1.
     struct ColorKey {
+        static void Describe(TypeBuilder<ColorKey>& t);
         float time = 0;
         Color color = Color::White();
     };
     struct SizeKey {
+        static void Describe(TypeBuilder<SizeKey>& t);
         float time = 0;
         float size = 1;  // multiplies the start size
     };

@@ -16,9 +16,4 @@ void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
     type.Field("m_size", &BoxCollider::m_size);
 }
 
-namespace {
-const TypeRegistration<BoxCollider> boxColliderType("BoxCollider", "A box trigger collider that turns with its node",
-                                                    &BoxCollider::Describe);
-}  // namespace
-
 }  // namespace engine

@@ -19,9 +19,4 @@ void CircleCollider::Describe(TypeBuilder<CircleCollider>& type) {
     type.Field("m_radius", &CircleCollider::m_radius);
 }
 
-namespace {
-const TypeRegistration<CircleCollider> circleColliderType("CircleCollider", "A circle trigger collider",
-                                                          &CircleCollider::Describe);
-}  // namespace
-
 }  // namespace engine

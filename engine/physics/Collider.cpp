@@ -25,8 +25,4 @@ void Collider::Describe(TypeBuilder<Collider>& type) {
     type.Field("m_offset", &Collider::m_offset);
 }
 
-namespace {
-const TypeRegistration<Collider> colliderType("Collider", "The base of trigger colliders", &Collider::Describe);
-}  // namespace
-
 }  // namespace engine

@@ -14,9 +14,4 @@ void RigidBody::Describe(TypeBuilder<RigidBody>& type) {
     type.Field("m_velocity", &RigidBody::m_velocity);
 }
 
-namespace {
-const TypeRegistration<RigidBody> rigidBodyType(
-    "RigidBody", "Moves its node by its velocity and lets the colliders below it touch others", &RigidBody::Describe);
-}  // namespace
-
 }  // namespace engine

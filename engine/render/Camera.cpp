@@ -10,17 +10,13 @@
 
 namespace engine {
 
-struct CameraFields {
-    static void Describe(TypeBuilder<Camera>& t) {
-        t.Base<Component>();
-        t.Field("m_orthographicSize", &Camera::m_orthographicSize);
-        t.Field("m_backgroundColor", &Camera::m_backgroundColor);
-    }
-};
+void Camera::Describe(TypeBuilder<Camera>& t) {
+    t.Base<Component>();
+    t.Field("m_orthographicSize", &Camera::m_orthographicSize);
+    t.Field("m_backgroundColor", &Camera::m_backgroundColor);
+}
 
 namespace {
-const TypeRegistration<Camera> cameraType("Camera", "Orthographic camera the world is drawn through",
-                                          &CameraFields::Describe);
 
 constexpr float MIN_SIZE = 1e-4f;
 constexpr float MAX_SIZE = 1e6f;

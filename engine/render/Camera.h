@@ -6,6 +6,7 @@
 // Screen points are in pixels with the origin at the BOTTOM left (like touches); the
 // draw list's top-left pixels are made from them by the render system.
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/core/Math.h"
 #include "engine/platform/VideoDevice.h"
 
@@ -14,6 +15,7 @@ namespace engine {
 class Camera : public Component {
 public:
     bool IsBehaviour() const override { return false; }
+    static void Describe(TypeBuilder<Camera>& t);
     static constexpr float DEFAULT_ORTHOGRAPHIC_SIZE = 5;
 
     // Half the visible height in world units; kept above zero.
@@ -39,7 +41,6 @@ public:
     void OnCreate() override;
 
 private:
-    friend struct CameraFields;
     float m_orthographicSize = DEFAULT_ORTHOGRAPHIC_SIZE;
     Color m_backgroundColor = Color::Black();
 };

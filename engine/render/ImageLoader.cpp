@@ -258,9 +258,7 @@ std::shared_ptr<Texture> Placeholder() {
     return texture;
 }
 
-namespace {
-
-const bool registered = [] {
+void RegisterLoaders() {
     const std::vector<std::string> extensions{".png", ".svg"};
     Resources::RegisterLoader<Texture>(
         {extensions,
@@ -281,8 +279,5 @@ const bool registered = [] {
              const Rect whole{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
              return std::shared_ptr<Asset>(Sprite::Create(std::move(texture), whole, {0.5f, 0.5f}));
          }});
-    return true;
-}();
-
-}  // namespace
+}
 }  // namespace engine::ImageLoader

@@ -26,4 +26,7 @@ std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, const std::
 // The stand-in for an image that could not be loaded: 8 x 8 opaque magenta.
 std::shared_ptr<Texture> Placeholder();
 
+// Textures and sprites load from PNG and SVG files.
+void RegisterLoaders();
+
 }  // namespace engine::ImageLoader

@@ -9,17 +9,6 @@
 namespace engine {
 namespace {
 
-const TypeRegistration<SpriteRenderer> spriteRendererType(
-    "SpriteRenderer", "Draws a sprite at its node", [](TypeBuilder<SpriteRenderer>& t) {
-        t.Base<Component>();
-        t.Field("m_sprite", &SpriteRenderer::m_sprite);
-        t.Field("m_color", &SpriteRenderer::m_color);
-        t.Field("m_flipX", &SpriteRenderer::m_flipX);
-        t.Field("m_flipY", &SpriteRenderer::m_flipY);
-        t.Field("m_sortingLayerName", &SpriteRenderer::m_sortingLayerName);
-        t.Field("m_sortingOrder", &SpriteRenderer::m_sortingOrder);
-    });
-
 // The sprite's corners in its local units, top-left, top-right, bottom-right,
 // bottom-left as seen, with flips applied.
 std::array<Vec3, 4> LocalCorners(const Sprite& sprite, bool flipX, bool flipY) {
@@ -61,6 +50,16 @@ void SpriteRenderer::DrawWorld(WorldDrawContext& context) {
     if (m_flipY) std::swap(v0, v1);
     context.AddQuad(m_sprite->GetTexture().get(), corners, {Vec2{u0, v1}, Vec2{u1, v1}, Vec2{u1, v0}, Vec2{u0, v0}},
                     m_color, "sprite:" + node->Name());
+}
+
+void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {
+    t.Base<Component>();
+    t.Field("m_sprite", &SpriteRenderer::m_sprite);
+    t.Field("m_color", &SpriteRenderer::m_color);
+    t.Field("m_flipX", &SpriteRenderer::m_flipX);
+    t.Field("m_flipY", &SpriteRenderer::m_flipY);
+    t.Field("m_sortingLayerName", &SpriteRenderer::m_sortingLayerName);
+    t.Field("m_sortingOrder", &SpriteRenderer::m_sortingOrder);
 }
 
 }  // namespace engine

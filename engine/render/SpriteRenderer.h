@@ -8,11 +8,13 @@
 #include "engine/core/Component.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldDrawable.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class SpriteRenderer : public Component, public WorldDrawable {
 public:
+    static void Describe(TypeBuilder<SpriteRenderer>& t);
     bool IsBehaviour() const override { return false; }
     std::shared_ptr<Sprite> m_sprite;
     Color m_color = Color::White();

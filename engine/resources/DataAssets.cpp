@@ -35,9 +35,7 @@ AssetLoadFunction JsonFileLoader(std::string what,
     };
 }
 
-namespace {
-
-const bool registered = [] {
+void RegisterDataAssetLoaders() {
     Resources::RegisterLoader<JsonAsset>({{".json"}, JsonFileLoader("JSON data", [](const nlohmann::json& document, const std::string&) {
         auto asset = std::make_shared<JsonAsset>();
         asset->document = document;
@@ -49,8 +47,5 @@ const bool registered = [] {
             asset->bytes.assign(bytes.begin(), bytes.end());
             return std::shared_ptr<Asset>(asset);
         }, {}});
-    return true;
-}();
-
-}  // namespace
+}
 }  // namespace engine

@@ -33,4 +33,7 @@ bool ParseJsonWithComments(const std::uint8_t* data, std::size_t size, nlohmann:
 AssetLoadFunction JsonFileLoader(std::string what,
                                  std::function<std::shared_ptr<Asset>(const nlohmann::json&, const std::string& file)> parse);
 
+// JSON and raw data assets.
+void RegisterDataAssetLoaders();
+
 }  // namespace engine

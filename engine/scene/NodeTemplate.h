@@ -43,4 +43,7 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotatio
 Node* Instantiate(const NodeTemplate& nodeTemplate, Scene& scene);
 Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Scene& scene);
 
+// Node templates load from JSON files in the asset folder.
+void RegisterNodeTemplateLoader();
+
 }  // namespace engine

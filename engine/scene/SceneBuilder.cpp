@@ -340,8 +340,7 @@ const Node* NodeTemplate::Prototype() const {
 }
 
 // Node templates load from JSON files in the asset folder.
-namespace {
-const bool registered = [] {
+void RegisterNodeTemplateLoader() {
     Resources::RegisterLoader<NodeTemplate>({{".json"}, JsonFileLoader("node template", [](const Json& document, const std::string& file) {
         if (!document.is_object()) throw ContentError(file + ": a template is one node object");
         auto nodeTemplate = std::make_shared<NodeTemplate>();
@@ -349,8 +348,6 @@ const bool registered = [] {
         nodeTemplate->file = file;
         return std::shared_ptr<Asset>(nodeTemplate);
     }), {}});
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

@@ -20,15 +20,12 @@ bool Button::Click() {
     return true;
 }
 
-namespace {
-const TypeRegistration<Button> buttonType("Button", "Calls its on-click list when pressed and released while interactable",
-                                          [](TypeBuilder<Button>& t) {
-                                              t.Base<Component>();
-                                              t.Field("m_interactable", &Button::m_interactable);
-                                              t.Field("m_onClick", &Button::m_onClick);
-                                              t.Field("m_targetGraphic", &Button::m_targetGraphic);
-                                              t.Field("m_disabledColor", &Button::m_disabledColor);
-                                          });
-}  // namespace
+void Button::Describe(TypeBuilder<Button>& t) {
+    t.Base<Component>();
+    t.Field("m_interactable", &Button::m_interactable);
+    t.Field("m_onClick", &Button::m_onClick);
+    t.Field("m_targetGraphic", &Button::m_targetGraphic);
+    t.Field("m_disabledColor", &Button::m_disabledColor);
+}
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/MethodCall.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ class Graphic;
 
 class Button : public Component {
 public:
+    static void Describe(TypeBuilder<Button>& t);
     bool m_interactable = true;
     std::vector<MethodCall> m_onClick;
     Ref<Graphic> m_targetGraphic;

@@ -147,19 +147,15 @@ void Canvas::OnCreate() {
     World::Current().System<UISystem>();
 }
 
-namespace {
-const TypeRegistration<Canvas> canvasType(
-    "Canvas", "The root of a UI tree: screen overlay by sort order, or world space on a sorting layer",
-    [](TypeBuilder<Canvas>& t) {
-        t.Base<Component>();
-        t.Field("m_renderMode", &Canvas::m_renderMode);
-        t.Field("m_sortOrder", &Canvas::m_sortOrder);
-        t.Field("m_sortingLayerName", &Canvas::m_sortingLayerName);
-        t.Field("m_scaleMode", &Canvas::m_scaleMode);
-        t.Field("m_referenceResolution", &Canvas::m_referenceResolution);
-        t.Field("m_matchWidthOrHeight", &Canvas::m_matchWidthOrHeight);
-        t.Field("m_scaleFactor", &Canvas::m_scaleFactor);
-    });
-}  // namespace
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.Base<Component>();
+    t.Field("m_renderMode", &Canvas::m_renderMode);
+    t.Field("m_sortOrder", &Canvas::m_sortOrder);
+    t.Field("m_sortingLayerName", &Canvas::m_sortingLayerName);
+    t.Field("m_scaleMode", &Canvas::m_scaleMode);
+    t.Field("m_referenceResolution", &Canvas::m_referenceResolution);
+    t.Field("m_matchWidthOrHeight", &Canvas::m_matchWidthOrHeight);
+    t.Field("m_scaleFactor", &Canvas::m_scaleFactor);
+}
 
 }  // namespace engine

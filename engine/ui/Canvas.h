@@ -21,11 +21,13 @@
 #include "engine/render/ScreenDrawable.h"
 #include "engine/render/WorldDrawable.h"
 #include "engine/ui/UILayout.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class Canvas : public Component, public ScreenDrawable, public WorldDrawable {
 public:
+    static void Describe(TypeBuilder<Canvas>& t);
     bool IsBehaviour() const override { return false; }
     enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 1 };
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };

@@ -28,10 +28,8 @@ void EventTrigger::Send(EventType type, const PointerEvent& event) {
         if (entry.type == type && entry.owner) entry.callback(event);
 }
 
-namespace {
-const TypeRegistration<EventTrigger> eventTriggerType(
-    "EventTrigger", "Passes pointer down, drag and up on its element to listeners added in code",
-    [](TypeBuilder<EventTrigger>& t) { t.Base<Component>(); });
-}  // namespace
+void EventTrigger::Describe(TypeBuilder<EventTrigger>& t) {
+    t.Base<Component>();
+}
 
 }  // namespace engine

@@ -12,11 +12,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class EventTrigger : public Component {
 public:
+    static void Describe(TypeBuilder<EventTrigger>& t);
     enum class EventType { PointerDown, Drag, PointerUp };
     using Callback = std::function<void(const PointerEvent&)>;
 

@@ -8,13 +8,10 @@ bool Graphic::HitTest(Vec2 canvasPoint, const UILayout::Element& element) const 
     return element.placement.rect.Contains(canvasPoint) && UILayout::InsideClip(element.clip, canvasPoint);
 }
 
-namespace {
-const TypeRegistration<Graphic> graphicType("Graphic", "The base of drawn UI elements: colour and raycast target",
-                                            [](TypeBuilder<Graphic>& t) {
-                                                t.Base<Component>();
-                                                t.Field("m_color", &Graphic::m_color);
-                                                t.Field("m_raycastTarget", &Graphic::m_raycastTarget);
-                                            });
-}  // namespace
+void Graphic::Describe(TypeBuilder<Graphic>& t) {
+    t.Base<Component>();
+    t.Field("m_color", &Graphic::m_color);
+    t.Field("m_raycastTarget", &Graphic::m_raycastTarget);
+}
 
 }  // namespace engine

@@ -5,11 +5,13 @@
 #include "engine/core/Math.h"
 #include "engine/ui/UIDrawContext.h"
 #include "engine/ui/UILayout.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class Graphic : public Component {
 public:
+    static void Describe(TypeBuilder<Graphic>& t);
     Color m_color = Color::White();
     // Hit by the raycast (whatever its colour's alpha: an invisible element can take
     // touches).

@@ -43,16 +43,13 @@ void Image::Draw(UIDrawContext& context, const UILayout::Element& element, Color
     context.AddQuad(texture, shown, uv, color, element.clip, *element.node);
 }
 
-namespace {
-const TypeRegistration<Image> imageType("Image", "A sprite or a plain colour over a UI rectangle; optionally filled",
-                                        [](TypeBuilder<Image>& t) {
-                                            t.Base<Graphic>();
-                                            t.Field("m_sprite", &Image::m_sprite);
-                                            t.Field("m_type", &Image::m_type);
-                                            t.Field("m_fillMethod", &Image::m_fillMethod);
-                                            t.Field("m_fillOrigin", &Image::m_fillOrigin);
-                                            t.Field("m_fillAmount", &Image::m_fillAmount);
-                                        });
-}  // namespace
+void Image::Describe(TypeBuilder<Image>& t) {
+    t.Base<Graphic>();
+    t.Field("m_sprite", &Image::m_sprite);
+    t.Field("m_type", &Image::m_type);
+    t.Field("m_fillMethod", &Image::m_fillMethod);
+    t.Field("m_fillOrigin", &Image::m_fillOrigin);
+    t.Field("m_fillAmount", &Image::m_fillAmount);
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/ui/Graphic.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ class Sprite;
 
 class Image : public Graphic {
 public:
+    static void Describe(TypeBuilder<Image>& t);
     enum class Type { Simple = 0, Filled = 1 };
     enum class FillMethod { Horizontal = 0, Vertical = 1 };
     // Where a filled image grows from.

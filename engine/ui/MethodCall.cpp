@@ -26,15 +26,11 @@ bool MethodCall::Invoke(const std::string& caller) const {
     return false;
 }
 
-namespace {
-const TypeRegistration<MethodCall> methodCallType("MethodCall",
-                                                  "A call of a component's method by name, with an optional argument",
-                                                  [](TypeBuilder<MethodCall>& t) {
-                                                      t.Field("m_target", &MethodCall::m_target);
-                                                      t.Field("m_component", &MethodCall::m_component);
-                                                      t.Field("m_method", &MethodCall::m_method);
-                                                      t.Field("m_argument", &MethodCall::m_argument);
-                                                  });
-}  // namespace
+void MethodCall::Describe(TypeBuilder<MethodCall>& t) {
+    t.Field("m_target", &MethodCall::m_target);
+    t.Field("m_component", &MethodCall::m_component);
+    t.Field("m_method", &MethodCall::m_method);
+    t.Field("m_argument", &MethodCall::m_argument);
+}
 
 }  // namespace engine

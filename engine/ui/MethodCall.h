@@ -15,6 +15,7 @@ namespace engine {
 class Node;
 
 struct MethodCall {
+    static void Describe(TypeBuilder<MethodCall>& t);
     Ref<Node> m_target;
     // The registered type name of the component (a base type's name finds derived ones).
     std::string m_component;

@@ -12,13 +12,10 @@ void RawImage::Draw(UIDrawContext& context, const UILayout::Element& element, Co
     context.AddQuad(m_texture.get(), r, m_uvRect, color, element.clip, *element.node);
 }
 
-namespace {
-const TypeRegistration<RawImage> rawImageType("RawImage", "Any texture over a UI rectangle, with a texture-coordinate rectangle",
-                                              [](TypeBuilder<RawImage>& t) {
-                                                  t.Base<Graphic>();
-                                                  t.Field("m_texture", &RawImage::m_texture);
-                                                  t.Field("m_uvRect", &RawImage::m_uvRect);
-                                              });
-}  // namespace
+void RawImage::Describe(TypeBuilder<RawImage>& t) {
+    t.Base<Graphic>();
+    t.Field("m_texture", &RawImage::m_texture);
+    t.Field("m_uvRect", &RawImage::m_uvRect);
+}
 
 }  // namespace engine

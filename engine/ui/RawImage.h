@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/ui/Graphic.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ class Texture;
 
 class RawImage : public Graphic {
 public:
+    static void Describe(TypeBuilder<RawImage>& t);
     std::shared_ptr<Texture> m_texture;
     Rect m_uvRect{0, 0, 1, 1};
 

@@ -43,16 +43,12 @@ Rect RectTransform::ScreenRect() const {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
-namespace {
-const TypeRegistration<RectTransform> rectTransformType(
-    "RectTransform", "A UI element's rectangle: anchors, pivot and size (the node's local position is the anchored position)",
-    [](TypeBuilder<RectTransform>& t) {
-        t.Base<Component>();
-        t.Field("m_anchorMin", &RectTransform::m_anchorMin);
-        t.Field("m_anchorMax", &RectTransform::m_anchorMax);
-        t.Field("m_pivot", &RectTransform::m_pivot);
-        t.Field("m_sizeDelta", &RectTransform::m_sizeDelta);
-    });
-}  // namespace
+void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
+    t.Base<Component>();
+    t.Field("m_anchorMin", &RectTransform::m_anchorMin);
+    t.Field("m_anchorMax", &RectTransform::m_anchorMax);
+    t.Field("m_pivot", &RectTransform::m_pivot);
+    t.Field("m_sizeDelta", &RectTransform::m_sizeDelta);
+}
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 // A node under a canvas without a RectTransform fills its parent's rectangle.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    static void Describe(TypeBuilder<RectTransform>& t);
     bool IsBehaviour() const override { return false; }
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};

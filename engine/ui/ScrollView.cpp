@@ -73,15 +73,11 @@ void ScrollView::ScrollBy(float canvasDelta) {
     MoveContentBottom(*this, m, bottom);
 }
 
-namespace {
-const TypeRegistration<ScrollView> scrollViewType(
-    "ScrollView", "Scrolls its content vertically inside a clipping viewport when dragged",
-    [](TypeBuilder<ScrollView>& t) {
-        t.Base<Component>();
-        t.Field("m_content", &ScrollView::m_content);
-        t.Field("m_viewport", &ScrollView::m_viewport);
-        t.Field("m_vertical", &ScrollView::m_vertical);
-    });
-}  // namespace
+void ScrollView::Describe(TypeBuilder<ScrollView>& t) {
+    t.Base<Component>();
+    t.Field("m_content", &ScrollView::m_content);
+    t.Field("m_viewport", &ScrollView::m_viewport);
+    t.Field("m_vertical", &ScrollView::m_vertical);
+}
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 // does not move.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ class RectTransform;
 
 class ScrollView : public Component {
 public:
+    static void Describe(TypeBuilder<ScrollView>& t);
     Ref<RectTransform> m_content;
     // The clipping rectangle; none means the scroll view's own node.
     Ref<RectTransform> m_viewport;

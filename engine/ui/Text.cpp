@@ -36,16 +36,13 @@ void Text::Draw(UIDrawContext& context, const UILayout::Element& element, Color 
     }
 }
 
-namespace {
-const TypeRegistration<Text> textType("Text", "UTF-8 text in a UI rectangle: size, colour, alignment, line breaks",
-                                      [](TypeBuilder<Text>& t) {
-                                          t.Base<Graphic>();
-                                          t.Field("m_text", &Text::m_text);
-                                          t.Field("m_fontSize", &Text::m_fontSize);
-                                          t.Field("m_alignment", &Text::m_alignment);
-                                          t.Field("m_wrap", &Text::m_wrap);
-                                          t.Field("m_lineSpacing", &Text::m_lineSpacing);
-                                      });
-}  // namespace
+void Text::Describe(TypeBuilder<Text>& t) {
+    t.Base<Graphic>();
+    t.Field("m_text", &Text::m_text);
+    t.Field("m_fontSize", &Text::m_fontSize);
+    t.Field("m_alignment", &Text::m_alignment);
+    t.Field("m_wrap", &Text::m_wrap);
+    t.Field("m_lineSpacing", &Text::m_lineSpacing);
+}
 
 }  // namespace engine

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class Text : public Graphic {
 public:
+    static void Describe(TypeBuilder<Text>& t);
     enum class Alignment {
         UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
         MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,

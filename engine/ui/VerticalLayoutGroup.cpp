@@ -33,18 +33,14 @@ float VerticalLayoutGroup::ContentHeight() const {
     return height;
 }
 
-namespace {
-const TypeRegistration<VerticalLayoutGroup> verticalLayoutGroupType(
-    "VerticalLayoutGroup", "Lays its children out top to bottom with spacing and padding; fits its height to them",
-    [](TypeBuilder<VerticalLayoutGroup>& t) {
-        t.Base<Component>();
-        t.Field("m_paddingLeft", &VerticalLayoutGroup::m_paddingLeft);
-        t.Field("m_paddingRight", &VerticalLayoutGroup::m_paddingRight);
-        t.Field("m_paddingTop", &VerticalLayoutGroup::m_paddingTop);
-        t.Field("m_paddingBottom", &VerticalLayoutGroup::m_paddingBottom);
-        t.Field("m_spacing", &VerticalLayoutGroup::m_spacing);
-        t.Field("m_childForceExpandWidth", &VerticalLayoutGroup::m_childForceExpandWidth);
-    });
-}  // namespace
+void VerticalLayoutGroup::Describe(TypeBuilder<VerticalLayoutGroup>& t) {
+    t.Base<Component>();
+    t.Field("m_paddingLeft", &VerticalLayoutGroup::m_paddingLeft);
+    t.Field("m_paddingRight", &VerticalLayoutGroup::m_paddingRight);
+    t.Field("m_paddingTop", &VerticalLayoutGroup::m_paddingTop);
+    t.Field("m_paddingBottom", &VerticalLayoutGroup::m_paddingBottom);
+    t.Field("m_spacing", &VerticalLayoutGroup::m_spacing);
+    t.Field("m_childForceExpandWidth", &VerticalLayoutGroup::m_childForceExpandWidth);
+}
 
 }  // namespace engine

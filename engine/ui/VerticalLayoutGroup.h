@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ class Node;
 
 class VerticalLayoutGroup : public Component {
 public:
+    static void Describe(TypeBuilder<VerticalLayoutGroup>& t);
     float m_paddingLeft = 0;
     float m_paddingRight = 0;
     float m_paddingTop = 0;

@@ -1,14 +1,17 @@
 #pragma once
-// What every fuzz target needs around its input: a silent log (malformed inputs log
-// a line each) and a scratch data folder of its own, removed at exit.
+// What every fuzz target needs around its input: the registered types and loaders, a
+// silent log (malformed inputs log a line each) and a scratch data folder of its
+// own, removed at exit.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/EngineTypes.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "game/GameTypes.h"
 
 namespace fuzzsupport {
 
@@ -16,6 +19,11 @@ class NullSink final : public engine::LogSink {
 public:
     void Write(engine::LogLevel, std::string_view) override {}
 };
+
+// The engine's and the game's types and loaders, once.
+inline void RegisterTypes() {
+    [[maybe_unused]] static const bool registered = (engine::RegisterEngineTypes(), game::RegisterGameTypes(), true);
+}
 
 inline void SilenceLog() {
     static NullSink sink;

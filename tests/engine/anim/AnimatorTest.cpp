@@ -21,6 +21,7 @@ namespace {
 // Receives animation events on the animated node.
 class Receiver : public Component {
 public:
+    static void Describe(TypeBuilder<Receiver>& t);
     std::vector<std::string> calls;
     Animator* playOnPing = nullptr;  // Play("Hit") on it from the first Ping
     bool destroyOnPing = false;
@@ -31,41 +32,31 @@ public:
     }
     void Note(std::string text) { calls.push_back("Note:" + text); }
 };
-const TypeRegistration<Receiver> receiverType("AnimTestReceiver", "Records animation events", [](TypeBuilder<Receiver>& t) {
-    t.Base<Component>();
-    t.Method("Ping", &Receiver::Ping);
-    t.Method("Note", &Receiver::Note);
-});
 
 // A second receiver of one of the same methods, to show every component is called.
 class Echo : public Component {
 public:
+    static void Describe(TypeBuilder<Echo>& t);
     std::vector<float> values;
     void Ping(float value) { values.push_back(value); }
 };
-const TypeRegistration<Echo> echoType("AnimTestEcho", "Records Ping as a float", [](TypeBuilder<Echo>& t) {
-    t.Base<Component>();
-    t.Method("Ping", &Echo::Ping);
-});
 
 // Something with a colour, as a sprite renderer has.
 class Tinted : public Component {
 public:
+    static void Describe(TypeBuilder<Tinted>& t);
     Color m_color = Color::White();
 };
-const TypeRegistration<Tinted> tintedType("AnimTestTinted", "Has a colour", [](TypeBuilder<Tinted>& t) {
-    t.Base<Component>();
-    t.Field("m_color", &Tinted::m_color);
-});
 
-class Switch : public Component {};
-const TypeRegistration<Switch> switchType("AnimTestSwitch", "Is switched on and off", [](TypeBuilder<Switch>& t) {
-    t.Base<Component>();
-});
+class Switch : public Component {
+public:
+    static void Describe(TypeBuilder<Switch>& t);
+};
 
 // Pulls the node to a target between two normalised times, as a boss waits.
 class MatchBehaviour : public StateMachineBehaviour {
 public:
+    static void Describe(TypeBuilder<MatchBehaviour>& t);
     float start = 0, end = 1;
     Vec3 target;
     float rotation = 0;
@@ -78,14 +69,13 @@ public:
     }
     void OnStateExit(Animator&, const AnimatorStateInfo&) override { ++exited; }
 };
-const StateMachineBehaviourRegistration<MatchBehaviour> matchType(
-    "AnimTestMatch", "Matches a target while in its state", [](TypeBuilder<MatchBehaviour>& t) {
-        t.Field("start", &MatchBehaviour::start);
-        t.Field("end", &MatchBehaviour::end);
-        t.Field("target", &MatchBehaviour::target);
-        t.Field("rotation", &MatchBehaviour::rotation);
-        t.Field("weightMask", &MatchBehaviour::weightMask);
-    });
+void MatchBehaviour::Describe(TypeBuilder<MatchBehaviour>& t) {
+    t.Field("start", &MatchBehaviour::start);
+    t.Field("end", &MatchBehaviour::end);
+    t.Field("target", &MatchBehaviour::target);
+    t.Field("rotation", &MatchBehaviour::rotation);
+    t.Field("weightMask", &MatchBehaviour::weightMask);
+}
 
 // A world whose assets are the fixture files, and an enemy-like node tree:
 // Enemy (Animator, Receiver, Switch) / Body / Face (Tinted).
@@ -118,6 +108,29 @@ struct AnimatorTest : testing::Test {
     std::string State() const { return animator->GetCurrentStateInfo().name; }
     float Normalized() const { return animator->GetCurrentStateInfo().normalizedTime; }
 };
+
+void Receiver::Describe(TypeBuilder<Receiver>& t) {
+    t.Base<Component>();
+    t.Method("Ping", &Receiver::Ping);
+    t.Method("Note", &Receiver::Note);
+}
+
+void Echo::Describe(TypeBuilder<Echo>& t) {
+    t.Base<Component>();
+    t.Method("Ping", &Echo::Ping);
+}
+
+void Tinted::Describe(TypeBuilder<Tinted>& t) {
+    t.Base<Component>();
+    t.Field("m_color", &Tinted::m_color);
+}
+
+void Switch::Describe(TypeBuilder<Switch>& t) {
+    t.Base<Component>();
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<Receiver>("AnimTestReceiver"), RegisterType<Echo>("AnimTestEcho"), RegisterType<Tinted>("AnimTestTinted"), RegisterType<Switch>("AnimTestSwitch"), RegisterStateMachineBehaviour<MatchBehaviour>("AnimTestMatch"), true);
 
 }  // namespace
 

@@ -16,12 +16,14 @@ using namespace engine;
 namespace {
 
 struct ProbeInfo {
+    static void Describe(TypeBuilder<ProbeInfo>& t);
     std::string name;
     int kind = 0;
 };
 
 class Probe : public Component {
 public:
+    static void Describe(TypeBuilder<Probe>& t);
     float m_speed = 0;
     std::string m_label;
     Ref<Node> m_target;
@@ -32,23 +34,27 @@ public:
     void OnCreate() override { createdWithFields = m_target || !m_label.empty() || m_speed != 0; }
 };
 
-const TypeRegistration<ProbeInfo> probeInfoType("ProbeInfo", "test record", [](TypeBuilder<ProbeInfo>& t) {
+struct SceneFileTest : testing::Test {
+    World world;
+    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("core")};
+};
+
+void ProbeInfo::Describe(TypeBuilder<ProbeInfo>& t) {
     t.Field("name", &ProbeInfo::name);
     t.Field("kind", &ProbeInfo::kind);
-});
-const TypeRegistration<Probe> probeType("Probe", "test component", [](TypeBuilder<Probe>& t) {
+}
+
+void Probe::Describe(TypeBuilder<Probe>& t) {
     t.Field("m_speed", &Probe::m_speed);
     t.Field("m_label", &Probe::m_label);
     t.Field("m_target", &Probe::m_target);
     t.Field("m_points", &Probe::m_points);
     t.Field("m_info", &Probe::m_info);
     t.Field("m_infos", &Probe::m_infos);
-});
+}
 
-struct SceneFileTest : testing::Test {
-    World world;
-    testsupport::AssetDirScope assets{testsupport::AssetDirScope::Fixture("core")};
-};
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<ProbeInfo>("ProbeInfo"), RegisterType<Probe>("Probe"), true);
 
 }  // namespace
 

@@ -13,6 +13,7 @@ namespace {
 
 class Host : public Component {
 public:
+    static void Describe(TypeBuilder<Host>& t);
     std::vector<std::string> log;
     int calls = 0;
     void Ping() { ++calls; }
@@ -45,15 +46,18 @@ public:
     }
 };
 
-const TypeRegistration<Host> hostType("TaskTestHost", "test host", [](TypeBuilder<Host>& t) {
-    t.Method("Ping", &Host::Ping);
-});
-
 struct TaskTest : testing::Test {
     World world;
     Host* host = Node::Create("host")->AddComponent<Host>();
     void Frame(float dt = 1.0f / 60) { world.Step(dt); }
 };
+
+void Host::Describe(TypeBuilder<Host>& t) {
+    t.Method("Ping", &Host::Ping);
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<Host>("TaskTestHost"), true);
 
 }  // namespace
 

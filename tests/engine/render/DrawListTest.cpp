@@ -24,15 +24,13 @@ namespace {
 // Draws a label and a strip of a texture in the overlay pass.
 class OverlayProbe : public Component {
 public:
+    static void Describe(TypeBuilder<OverlayProbe>& t);
     void OnOverlay() override {
         Overlay::Label({0, 0, 200, 50}, "FPS : 60\nsecond", 30, Color{1, 0, 0, 1});
         Overlay::DrawTexture({10, 20, 100, 40}, m_texture, {0, 0.5f, 1, 0.5f});
     }
     Texture m_texture{4, 4};
 };
-const TypeRegistration<OverlayProbe> overlayProbeType("OverlayProbe", "test overlay", [](TypeBuilder<OverlayProbe>& t) {
-    t.Base<Component>();
-});
 
 // Stands in for a screen canvas.
 class PanelProbe : public Component, public ScreenDrawable {
@@ -55,6 +53,13 @@ std::vector<std::string> Sources(const DrawList& list) {
 struct DrawListTest : rendertest::AssetFixture {
     World world;
 };
+
+void OverlayProbe::Describe(TypeBuilder<OverlayProbe>& t) {
+    t.Base<Component>();
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<OverlayProbe>("OverlayProbe"), true);
 
 }  // namespace
 

@@ -15,19 +15,13 @@ namespace {
 
 class UiClickRecorder : public Component {
 public:
+    static void Describe(TypeBuilder<UiClickRecorder>& t);
     int clicks = 0;
     std::vector<int> values;
     void Hit() { ++clicks; }
     void HitWith(int value) { values.push_back(value); }
     void DestroyNode() { ++clicks; Destroy(GetNode()); }
 };
-const TypeRegistration<UiClickRecorder> recorderType("UiClickRecorder", "test: counts clicks",
-                                                     [](TypeBuilder<UiClickRecorder>& t) {
-                                                         t.Base<Component>();
-                                                         t.Method("Hit", &UiClickRecorder::Hit);
-                                                         t.Method("HitWith", &UiClickRecorder::HitWith);
-                                                         t.Method("DestroyNode", &UiClickRecorder::DestroyNode);
-                                                     });
 
 // A 200 x 100 button in the middle of the screen, (260, 590)-(460, 690), with a label,
 // bound to a recorder elsewhere in the scene; a plain image beside it.
@@ -152,5 +146,15 @@ TEST_F(ButtonFixture, AHandlerMayDestroyTheButtonItRunsFor) {
     bench.Tap(360, 640);
     EXPECT_EQ(recorder->clicks, 2) << "the button is gone";
 }
+
+void UiClickRecorder::Describe(TypeBuilder<UiClickRecorder>& t) {
+    t.Base<Component>();
+    t.Method("Hit", &UiClickRecorder::Hit);
+    t.Method("HitWith", &UiClickRecorder::HitWith);
+    t.Method("DestroyNode", &UiClickRecorder::DestroyNode);
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<UiClickRecorder>("UiClickRecorder"), true);
 
 }  // namespace

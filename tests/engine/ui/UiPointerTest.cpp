@@ -85,14 +85,10 @@ TEST_F(PointerFixture, ListenersOfADestroyedOwnerAndADisabledTriggerAreSkipped) 
 
 class UiScrollRecorder : public Component {
 public:
+    static void Describe(TypeBuilder<UiScrollRecorder>& t);
     int clicks = 0;
     void Hit() { ++clicks; }
 };
-const TypeRegistration<UiScrollRecorder> scrollRecorderType("UiScrollRecorder", "test: counts clicks",
-                                                            [](TypeBuilder<UiScrollRecorder>& t) {
-                                                                t.Base<Component>();
-                                                                t.Method("Hit", &UiScrollRecorder::Hit);
-                                                            });
 
 // A 300 x 200 scroll view with ten 60-high buttons in a layout group.
 struct ScrollDragFixture : testing::Test {
@@ -153,5 +149,13 @@ TEST_F(ScrollDragFixture, EntriesScrolledOutOfTheViewportAreClippedAndCannotBePr
     EXPECT_EQ(quads[0].clip, (Rect{210, 540, 300, 200})) << "the viewport, in pixels from the top left";
     EXPECT_EQ(bench.CommandsOf("ui:Scroll")[0].clip.width, -1) << "the view itself is not clipped";
 }
+
+void UiScrollRecorder::Describe(TypeBuilder<UiScrollRecorder>& t) {
+    t.Base<Component>();
+    t.Method("Hit", &UiScrollRecorder::Hit);
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<UiScrollRecorder>("UiScrollRecorder"), true);
 
 }  // namespace

@@ -20,15 +20,11 @@ namespace {
 
 class UiSceneController : public Component {
 public:
+    static void Describe(TypeBuilder<UiSceneController>& t);
     std::vector<int> clicked;
     void Clicked(int id) { clicked.push_back(id); }
     void OnOverlay() override { Overlay::Label({0, 0, 200, 50}, "FPS : 60", 30, Color{1, 0, 0, 1}); }
 };
-const TypeRegistration<UiSceneController> controllerType("UiSceneController", "test: button target and overlay",
-                                                         [](TypeBuilder<UiSceneController>& t) {
-                                                             t.Base<Component>();
-                                                             t.Method("Clicked", &UiSceneController::Clicked);
-                                                         });
 
 struct UiSceneTest : testing::Test {
     uitest::Bench bench;
@@ -87,5 +83,13 @@ TEST_F(UiSceneTest, ABindingToAMissingNodeIsAnErrorNamingTheFileAndPlace) {
     EXPECT_TRUE(log.Contains("m_onClick[0].m_target"));
     EXPECT_TRUE(log.Contains("Canvas/Missing"));
 }
+
+void UiSceneController::Describe(TypeBuilder<UiSceneController>& t) {
+    t.Base<Component>();
+    t.Method("Clicked", &UiSceneController::Clicked);
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<UiSceneController>("UiSceneController"), true);
 
 }  // namespace

@@ -18,12 +18,14 @@ namespace {
 
 class RecordingReadout : public SceneObjectProgressBase {
 public:
+    static void Describe(TypeBuilder<RecordingReadout>& t);
     void SetSceneLoadProgress(float progress) override { m_values.push_back(progress); }
     std::vector<float> m_values;
 };
 
 class RecordingController : public SceneObjectBase {
 public:
+    static void Describe(TypeBuilder<RecordingController>& t);
     void SceneChanged(SceneObjectBase* next) override {
         m_changedTo.push_back(next);
         ++m_changedCalls;
@@ -31,15 +33,6 @@ public:
     std::vector<SceneObjectBase*> m_changedTo;
     int m_changedCalls = 0;
 };
-
-const TypeRegistration<RecordingReadout> readoutType("RecordingReadout", "test read-out",
-                                                     [](TypeBuilder<RecordingReadout>& t) {
-                                                         t.Base<SceneObjectProgressBase>();
-                                                     });
-const TypeRegistration<RecordingController> controllerType("RecordingController", "test controller",
-                                                           [](TypeBuilder<RecordingController>& t) {
-                                                               t.Base<SceneObjectBase>();
-                                                           });
 
 struct SceneChangeTest : testing::Test {
     World world;
@@ -52,6 +45,17 @@ struct SceneChangeTest : testing::Test {
         return n ? n->GetComponent<RecordingController>() : nullptr;
     }
 };
+
+void RecordingReadout::Describe(TypeBuilder<RecordingReadout>& t) {
+    t.Base<SceneObjectProgressBase>();
+}
+
+void RecordingController::Describe(TypeBuilder<RecordingController>& t) {
+    t.Base<SceneObjectBase>();
+}
+
+// This program's own types, registered as it starts.
+[[maybe_unused]] const bool typesRegistered = (RegisterType<RecordingReadout>("RecordingReadout"), RegisterType<RecordingController>("RecordingController"), true);
 
 }  // namespace
 

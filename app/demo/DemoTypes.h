@@ -1,0 +1,7 @@
+#pragma once
+// The demo scene's own components.
+namespace demo {
+
+void RegisterDemoTypes();
+
+}  // namespace demo

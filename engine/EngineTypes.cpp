@@ -1,0 +1,15 @@
+#include "engine/EngineTypes.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+    RegisterSceneTypes();
+    RegisterRenderTypes();
+    RegisterAudioTypes();
+    RegisterPhysicsTypes();
+    RegisterAnimTypes();
+    RegisterParticleTypes();
+    RegisterUiTypes();
+}
+
+}  // namespace engine

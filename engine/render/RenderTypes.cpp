@@ -1,0 +1,15 @@
+#include "engine/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageLoader.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+void RegisterRenderTypes() {
+    RegisterType<Camera>("Camera");
+    RegisterType<SpriteRenderer>("SpriteRenderer");
+    ImageLoader::RegisterLoaders();
+}
+
+}  // namespace engine
