@@ -22,13 +22,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 #include "engine/physics/Shape.h"
 
 namespace engine {
 
 class RigidBody;
-template <class T>
-class TypeBuilder;
 
 class Collider : public Component {
 public:

@@ -8,11 +8,9 @@
 // body: the simulated switch is what stops one.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 class RigidBody : public Component {
 public:
