@@ -237,5 +237,3 @@ void CombatDrawList(benchmark::State& state) {
 BENCHMARK(CombatDrawList)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
