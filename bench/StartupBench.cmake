@@ -1,3 +1,3 @@
-mugshot_link(${target} backend_headless)
+target_link_libraries(${target} PRIVATE backend_headless)
 add_dependencies(${target} mugshot)
 target_compile_definitions(${target} PRIVATE MUGSHOT_BINARY="$<TARGET_FILE:mugshot>")

@@ -91,5 +91,3 @@ BENCHMARK(BM_ToTitleScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_FontSetUp)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
 }  // namespace
-
-BENCHMARK_MAIN();
