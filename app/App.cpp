@@ -172,10 +172,17 @@ public:
             }
         }
         for (const auto& shot : m_options.screenshots) {
-            const auto folder = shot.path.has_parent_path() ? shot.path.parent_path() : std::filesystem::path(".");
+            std::filesystem::path target;
+            if (std::string error; !backends::PngTarget(shot.path, target, error)) {
+                Fail("--screenshot: " + error);
+                return false;
+            }
+        }
+        if (m_options.dataDir) {
             std::error_code error;
-            if (!std::filesystem::is_directory(folder, error)) {
-                Fail("--screenshot: the folder " + folder.string() + " does not exist");
+            const auto status = std::filesystem::status(*m_options.dataDir, error);
+            if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+                Fail("--data-dir: " + m_options.dataDir->string() + " is not a folder");
                 return false;
             }
         }

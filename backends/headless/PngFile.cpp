@@ -2,6 +2,9 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -58,17 +61,48 @@ bool ReadRows(png_structp png, png_bytep* rows) {
 
 }  // namespace
 
+bool PngTarget(const std::filesystem::path& path, std::filesystem::path& target, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        target = fs::weakly_canonical(path, ec);
+        // A link to nothing stays a link after resolving; writing would replace it.
+        if (ec || fs::is_symlink(fs::symlink_status(target, ec))) {
+            error = path.string() + " is a link to nothing";
+            return false;
+        }
+    }
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (fs::exists(status)) {
+        if (fs::is_regular_file(status)) return true;
+        error = path.string() + " is not a regular file (a folder, device or socket is never replaced)";
+        return false;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) {
+        error = "the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    return true;
+}
+
 bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color32>& pixels, int width, int height,
               std::string& error) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         error = "no picture to write to " + path.string();
         return false;
     }
-    // Written beside the target and renamed over it, so a failed write leaves no torn file.
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    File file(std::fopen(temporary.c_str(), "wb"));
+    std::filesystem::path target;
+    if (!PngTarget(path, target, error)) return false;
+    // Written to a new file beside the target and renamed over it, so a failed write
+    // leaves no torn file; the new file is made here, never opened through a link.
+    const std::filesystem::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    File file(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!file) {
         error = "cannot write " + path.string() + ": " + std::generic_category().message(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
@@ -83,10 +117,17 @@ bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color
     ok = ok && std::fflush(file.get()) == 0 && !std::ferror(file.get());
     ok = std::fclose(file.release()) == 0 && ok;
     std::error_code fsError;
-    if (ok) std::filesystem::rename(temporary, path, fsError);
+    // The target may have changed since it was checked.
+    std::filesystem::path again;
+    std::string changed;
+    if (ok && !(PngTarget(target, again, changed) && again == target)) {
+        ok = false;
+        error = changed;
+    }
+    if (ok) std::filesystem::rename(temporary, target, fsError);
     if (!ok || fsError) {
         std::filesystem::remove(temporary, fsError);
-        error = "cannot write " + path.string();
+        if (error.empty()) error = "cannot write " + path.string();
         return false;
     }
     return true;

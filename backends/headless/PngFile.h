@@ -9,7 +9,14 @@
 
 namespace backends {
 
-// Writes the picture; false with the reason in `error` (the file is then not left half-written).
+// Where a picture for `path` may go: `path` itself, or the file a symbolic link
+// there points to, when that is a regular file or a new name in an existing folder.
+// Anything else (a folder, a device, a socket, a link to nothing) is refused: false
+// with the reason in `error`. A link is followed, never replaced.
+bool PngTarget(const std::filesystem::path& path, std::filesystem::path& target, std::string& error);
+
+// Writes the picture to PngTarget(path); false with the reason in `error` (the file
+// is then not left half-written).
 bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color32>& pixels, int width, int height,
               std::string& error);
 

@@ -2,6 +2,8 @@
 // are reported and leave no file behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -54,6 +56,38 @@ TEST(PngFile, ReportsFailures) {
     EXPECT_FALSE(backends::ReadPng(dir.Path() / "fake.png", back, w, h, error));
     EXPECT_NE(error.find("fake.png"), std::string::npos);
     EXPECT_FALSE(backends::ReadPng(dir.Path() / "none.png", back, w, h, error));
+}
+
+TEST(PngFile, WritesOnlyRegularFilesOrNewNamesAndFollowsLinks) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::vector<Color32> pixel{{1, 2, 3, 255}};
+    std::string error;
+    // A link to a regular file: the file gets the picture, the link stays a link.
+    std::ofstream(dir.Path() / "real.png") << "old";
+    fs::create_symlink(dir.Path() / "real.png", dir.Path() / "link.png");
+    ASSERT_TRUE(backends::WritePng(dir.Path() / "link.png", pixel, 1, 1, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.png"));
+    std::vector<Color32> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backends::ReadPng(dir.Path() / "real.png", back, w, h, error)) << error;
+    EXPECT_EQ(back, pixel);
+
+    // A folder, a named pipe, a link to nothing: refused, and left as they were.
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir.Path() / "folder");
+    fs::create_symlink(dir.Path() / "missing.png", dir.Path() / "dangling.png");
+    for (const char* name : {"folder", "pipe", "dangling.png"}) {
+        error.clear();
+        EXPECT_FALSE(backends::WritePng(dir.Path() / name, pixel, 1, 1, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.Path() / "pipe"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "dangling.png"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing.png"));
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 }  // namespace
