@@ -81,7 +81,7 @@ bool PngTarget(const std::filesystem::path& path, std::filesystem::path& target,
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, ec)) {
-        error = "the folder " + folder.string() + " does not exist";
+        error = "cannot write " + path.string() + ": the folder " + folder.string() + " does not exist";
         return false;
     }
     return true;
