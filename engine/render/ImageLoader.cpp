@@ -111,6 +111,56 @@ std::optional<float> Length(std::string_view text) {
     return std::nullopt;
 }
 
+// Where the document's first element starts, past a byte-order mark, the XML
+// declaration, comments, processing instructions and the document type; npos when
+// that element is not <svg> (an "<svg" inside a comment or another tag does not count).
+std::size_t SvgRootElement(std::string_view text) {
+    constexpr auto npos = std::string_view::npos;
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (true) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (i >= text.size() || text[i] != '<') return npos;
+        const std::string_view rest = text.substr(i);
+        std::size_t next = npos;
+        if (rest.starts_with("<!--")) {
+            if (const auto end = text.find("-->", i + 4); end != npos) next = end + 3;
+        } else if (rest.starts_with("<?")) {
+            if (const auto end = text.find("?>", i + 2); end != npos) next = end + 2;
+        } else if (rest.starts_with("<!")) {
+            // A document type, perhaps with an internal subset in brackets.
+            std::size_t end = text.find('>', i);
+            if (const auto bracket = text.find('[', i); bracket < end) {
+                const auto closing = text.find(']', bracket);
+                end = closing == npos ? npos : text.find('>', closing);
+            }
+            if (end != npos) next = end + 1;
+        } else {
+            const char after = rest.size() > 4 ? rest[4] : '\0';
+            const bool svg = rest.starts_with("<svg") &&
+                             (after == '>' || after == '/' || std::isspace(static_cast<unsigned char>(after)));
+            return svg ? i : npos;
+        }
+        if (next == npos) return npos;
+        i = next;
+    }
+}
+
+// What SDL2_image's renderer ignores: such a picture is drawn wrong without a word,
+// so the artist hears of it at load. Listed as found, "" when none.
+std::string UnsupportedSvgConstructs(std::string_view text) {
+    static constexpr std::pair<std::string_view, std::string_view> CONSTRUCTS[] = {
+        {"<style", "<style> sheets"}, {" class=", "classes"},     {"<use", "<use>"},
+        {"<mask", "masks"},           {"<clipPath", "clip paths"}, {"<filter", "filters"},
+        {"<pattern", "patterns"},     {"<text", "text"}};
+    std::string found;
+    for (const auto& [needle, what] : CONSTRUCTS) {
+        if (text.find(needle) == std::string_view::npos) continue;
+        if (!found.empty()) found += ", ";
+        found += what;
+    }
+    return found;
+}
+
 // The size to draw an SVG at: its declared width and height, or its view box for
 // what it leaves out, scaled down to the limits. None (with a log line) for an SVG
 // without a usable size, or with nested <svg> elements (which could change it): the
@@ -118,10 +168,14 @@ std::optional<float> Length(std::string_view text) {
 // so such files never reach it.
 std::optional<std::pair<int, int>> SvgSize(std::span<const std::uint8_t> bytes, const std::string& name) {
     const std::string_view text = Text(bytes, bytes.size());
-    const std::size_t start = text.find("<svg");
     // The rasteriser reads up to the first NUL; a text file has none.
     if (text.find('\0') != std::string_view::npos) {
         Log::Error(name + ": SVG with a NUL byte is not a text file");
+        return std::nullopt;
+    }
+    const std::size_t start = SvgRootElement(text);
+    if (start == std::string_view::npos) {
+        Log::Error(name + ": not an SVG picture (its first element is not <svg>)");
         return std::nullopt;
     }
     if (text.find("<svg", start + 1) != std::string_view::npos) {
@@ -233,6 +287,8 @@ std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, const std::
         const auto size = SvgSize(bytes, name);
         if (!size) return nullptr;
         std::tie(svgWidth, svgHeight) = *size;
+        if (const std::string ignored = UnsupportedSvgConstructs(Text(bytes, bytes.size())); !ignored.empty())
+            Log::Warning(name + ": uses what the SVG renderer ignores (" + ignored + "); it will not look as authored");
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) {

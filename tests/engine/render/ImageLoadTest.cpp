@@ -115,6 +115,35 @@ TEST_F(ImageLoad, SvgWithoutAUsableSizeIsRefused) {
     EXPECT_EQ(texture->Height(), 10) << "a missing height is the view box's";
 }
 
+TEST_F(ImageLoad, OnlyARealSvgRootElementCounts) {
+    LogCapture log;
+    for (std::string_view svg : {"<!-- <svg width=\"4\" height=\"4\"> -->", "<g><svg width=\"4\" height=\"4\"/></g>",
+                                 "<desc note='<svg width=\"4\" height=\"4\">'/>", "text <svg width=\"4\" height=\"4\"/>"}) {
+        SCOPED_TRACE(svg);
+        EXPECT_FALSE(ImageLoader::Decode(std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()), "fake.svg"));
+    }
+    EXPECT_EQ(log.Count("first element is not <svg>"), 4);
+    const std::string_view prolog =
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- art -->\n<!DOCTYPE svg [ <!ENTITY a \"b\"> ]>\n"
+        "<svg width=\"4\" height=\"2\"><rect width=\"4\" height=\"2\"/></svg>";
+    auto texture = ImageLoader::Decode(std::span(reinterpret_cast<const std::uint8_t*>(prolog.data()), prolog.size()), "ok.svg");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 4);
+}
+
+TEST_F(ImageLoad, SvgConstructsTheRendererIgnoresAreAContentWarning) {
+    LogCapture log;
+    const std::string_view styled =
+        "<svg width=\"4\" height=\"4\"><style>.a{fill:red}</style><rect class=\"a\" width=\"4\" height=\"4\"/>"
+        "<use href=\"#x\"/></svg>";
+    EXPECT_TRUE(ImageLoader::Decode(std::span(reinterpret_cast<const std::uint8_t*>(styled.data()), styled.size()), "styled.svg"));
+    EXPECT_TRUE(log.Contains("styled.svg: uses what the SVG renderer ignores (<style> sheets, classes, <use>)"));
+    log.Clear();
+    const std::string_view plain = "<svg width=\"4\" height=\"4\"><rect width=\"4\" height=\"4\" style=\"fill:red\"/></svg>";
+    EXPECT_TRUE(ImageLoader::Decode(std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()), "plain.svg"));
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
+
 TEST_F(ImageLoad, TruncatedAndEmptyBytesAreRefused) {
     const auto good = ReadFixture("Sprites/quad.png");
     LogCapture log;
