@@ -391,6 +391,13 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
         Fail("--record: " + error);
         return EXIT_FAILED;
     }
+    // One line, so that a scripted run shows what it did.
+    const engine::Scene* scene = world.ActiveScene();
+    std::string written;
+    for (const auto& shot : options.screenshots)
+        if (shot.frame < frames) written += (written.empty() ? "" : ", ") + shot.path.string();
+    std::cout << "mugshot: " << frames << " frames headless, ended in " << (scene ? scene->Name() : std::string("no scene"))
+              << (written.empty() ? "" : "; wrote " + written) << std::endl;
     return EXIT_OK;
 }
 
