@@ -32,6 +32,7 @@
 #include "engine/platform/WebView.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ServiceSettings.h"
+#include "engine/platform/SettingsAutoSave.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -152,6 +153,12 @@ public:
 class Run {
 public:
     explicit Run(const Options& options) : m_options(options) { RegisterTypes(); }
+    // At exit the settings changed since their last save are written.
+    ~Run() {
+        if (m_prepared) engine::Platform::Settings().SaveIfChanged();
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     // Checks the files the options name and sets up the platform; false after saying why.
     bool Prepare() {
@@ -215,6 +222,7 @@ public:
         const std::uint64_t seed = m_options.seed ? *m_options.seed : m_options.headless ? 1 : std::random_device{}();
         engine::Random::Gameplay().Seed(seed);
         engine::Random::Visual().Seed(seed ^ 0x5EED5EED5EED5EEDull);
+        m_prepared = true;
         return true;
     }
 
@@ -223,6 +231,7 @@ public:
         // touches are taken every frame, even by a scene that reads none.
         engine::World::Current().System<engine::RenderSystem>();
         engine::World::Current().System<engine::InputSystem>();
+        engine::World::Current().System<engine::SettingsAutoSave>();
         if (!engine::SceneManager::LoadScene(m_scene)) {
             Fail("scene '" + m_scene + "' could not be loaded (the log above says why)");
             return false;
@@ -284,6 +293,7 @@ private:
     std::unique_ptr<engine::CameraService> m_camera;
     std::optional<backends::InputScript> m_script;
     std::string m_scene;
+    bool m_prepared = false;
 };
 
 // Writes down the frame's queued input, whatever queued it, and leaves it queued.

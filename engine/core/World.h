@@ -50,6 +50,7 @@ enum class SystemSlot : std::size_t {
     Render,     // render: the draw list, then the overlay pass
     Audio,      // background notification; silences sources that go away
     Physics,    // frame begin, physics steps, end of frame: after the others
+    Settings,   // frame begin, background notification: saves the settings store
     COUNT
 };
 

@@ -23,7 +23,13 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
 // a failing save loses nothing already saved.
 void InjectWriteFailure(int error);
 
-// Reads a whole file; false if it cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out);
+// Files read whole are never larger than this unless the caller says otherwise.
+inline constexpr std::size_t MAX_READ_BYTES = 256u << 20;
+
+// Reads a whole regular file of at most `maxBytes` bytes; false (with `out` empty)
+// if it is missing, not a regular file (a folder, a device, a pipe), larger, or
+// cannot be read. `why`, when given, says which.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                   std::size_t maxBytes = MAX_READ_BYTES, std::string* why = nullptr);
 
 }  // namespace engine

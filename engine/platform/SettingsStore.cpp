@@ -1,5 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
+#include <bit>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/AtomicFile.h"
@@ -11,10 +13,17 @@ SettingsStore::SettingsStore(std::filesystem::path file) : m_file(std::move(file
 
 void SettingsStore::Load() {
     m_values.clear();
-    if (m_file.empty() || !std::filesystem::exists(m_file)) return;
+    m_savedChanges = m_changes;
+    if (m_file.empty()) return;
+    // The non-throwing forms: a folder the game may not enter is a damaged store,
+    // not the end of the program.
+    std::error_code error;
+    const auto status = std::filesystem::status(m_file, error);
+    if (status.type() == std::filesystem::file_type::not_found) return;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(m_file, bytes)) {
-        Log::Warning("settings: cannot read " + m_file.string() + "; using defaults");
+    std::string why = error ? error.message() : std::string();
+    if (error || !ReadWholeFile(m_file, bytes, MAX_FILE_BYTES, &why)) {
+        Log::Warning("settings: cannot read " + m_file.string() + " (" + why + "); using defaults");
         return;
     }
     const auto document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
@@ -47,11 +56,15 @@ bool SettingsStore::Save() const {
     const std::string text = document.dump(2) + "\n";
     std::error_code error;
     std::filesystem::create_directories(m_file.parent_path(), error);
+    const std::uint64_t changes = m_changes;
     const auto result = WriteFileAtomically(
         m_file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!result.ok) Log::Error("settings: " + result.message);
+    else m_savedChanges = changes;
     return result.ok;
 }
+
+bool SettingsStore::SaveIfChanged() const { return HasUnsavedChanges() ? Save() : true; }
 
 int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
     const auto it = m_values.find(key);
@@ -67,10 +80,29 @@ float SettingsStore::GetFloat(const std::string& key, float defaultValue) const 
     return defaultValue;
 }
 
-void SettingsStore::SetInt(const std::string& key, int value) { m_values[key] = value; }
-void SettingsStore::SetFloat(const std::string& key, float value) { m_values[key] = value; }
+void SettingsStore::SetInt(const std::string& key, int value) {
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && std::holds_alternative<int>(it->second) && std::get<int>(it->second) == value) return;
+    m_values[key] = value;
+    ++m_changes;
+}
+
+void SettingsStore::SetFloat(const std::string& key, float value) {
+    const auto it = m_values.find(key);
+    // Compared bit for bit: a NaN stored again is no change, -0 after 0 is one.
+    if (it != m_values.end() && std::holds_alternative<float>(it->second) &&
+        std::bit_cast<std::uint32_t>(std::get<float>(it->second)) == std::bit_cast<std::uint32_t>(value))
+        return;
+    m_values[key] = value;
+    ++m_changes;
+}
+
 bool SettingsStore::HasKey(const std::string& key) const { return m_values.contains(key); }
-void SettingsStore::DeleteKey(const std::string& key) { m_values.erase(key); }
-void SettingsStore::DeleteAll() { m_values.clear(); }
+void SettingsStore::DeleteKey(const std::string& key) { m_changes += m_values.erase(key); }
+void SettingsStore::DeleteAll() {
+    if (m_values.empty()) return;
+    m_values.clear();
+    ++m_changes;
+}
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 // Player settings by key (ints and floats), kept in one JSON file. Changes are held
-// in memory until Save(), which replaces the file crash-safely. A missing or damaged
-// file gives the defaults.
+// in memory until Save(), which replaces the file crash-safely; the app saves changes
+// on its own shortly after they are made (SettingsAutoSave). A missing or damaged
+// file, or one that is not a regular file or larger than a settings file can be,
+// gives the defaults with one log line.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +21,14 @@ public:
     void Load();
     // Writes the file; false (and a log line) when it cannot be written.
     bool Save() const;
+    // Saves when something changed since the last load or save.
+    bool SaveIfChanged() const;
+    // Counts the changes made (a set to the value already there is none).
+    std::uint64_t Changes() const { return m_changes; }
+    bool HasUnsavedChanges() const { return m_changes != m_savedChanges; }
+
+    // A settings file is a few hundred bytes; anything past this is not one.
+    static constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -32,6 +43,8 @@ public:
 private:
     std::filesystem::path m_file;  // empty: kept in memory only
     std::map<std::string, std::variant<int, float>> m_values;
+    std::uint64_t m_changes = 0;
+    mutable std::uint64_t m_savedChanges = 0;
 };
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 
 namespace game {
 
-void FileController::FileInit(const std::string& fileName, bool local) {
+void FileController::FileInit(const std::string& fileName, bool local, std::size_t maxBytes) {
     m_fileName = fileName;
     m_local = local;
+    m_maxBytes = maxBytes;
 }
 
 ByteBuffer& FileController::SaveStart() {
@@ -28,7 +29,7 @@ ByteBuffer& FileController::LoadStart() { return LoadStart(m_fileName, m_local);
 ByteBuffer& FileController::LoadStart(const std::string& name, bool local) {
     m_data.emplace();
     m_result.emplace();
-    FileManager::Instance()->loadData(*m_data, name, local, *m_result);
+    FileManager::Instance()->loadData(*m_data, name, local, *m_result, m_maxBytes);
     return *m_data;
 }
 

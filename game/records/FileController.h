@@ -15,8 +15,10 @@ public:
     std::optional<FileManager::FileManagerResult> m_result;       // none before the first save or load
     bool m_local = true;
     std::string m_fileName;
+    // The largest file this record can be; larger files are refused unread.
+    std::size_t m_maxBytes = FileManager::MAX_FILE_BYTES;
 
-    void FileInit(const std::string& fileName, bool local);
+    void FileInit(const std::string& fileName, bool local, std::size_t maxBytes = FileManager::MAX_FILE_BYTES);
 
     ByteBuffer& SaveStart();
     // True when every byte reached the file; otherwise m_result says why.

@@ -29,15 +29,31 @@ std::string ErrnoText(const char* what, const std::filesystem::path& path, int e
 
 // Reads the whole file with its own errno so that a missing file and a failed read
 // can be told apart. On failure returns the errno and keeps what was read.
-int ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::string& what) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Only regular files of at most maxBytes are read (non-blocking open, so a pipe in
+// the file's place cannot stall the boot).
+int ReadAll(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out, std::string& what) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         what = "cannot open";
         return errno;
     }
     int error = 0;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        what = "cannot read";
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        what = "not a regular file:";
+    } else if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        error = EFBIG;
+        what = "larger than " + std::to_string(maxBytes) + " bytes:";
+    }
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    out.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -48,6 +64,11 @@ int ReadAll(const std::filesystem::path& path, std::vector<std::uint8_t>& out, s
             break;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {  // it grew while read
+            error = EFBIG;
+            what = "larger than " + std::to_string(maxBytes) + " bytes:";
+            break;
+        }
         out.insert(out.end(), chunk, chunk + n);
     }
     ::close(fd);
@@ -80,7 +101,8 @@ void FileManager::saveData(ByteBuffer& data, const std::string& name, bool local
     }
 }
 
-void FileManager::loadData(ByteBuffer& data, const std::string& name, bool local, FileManagerResult& result) {
+void FileManager::loadData(ByteBuffer& data, const std::string& name, bool local, FileManagerResult& result,
+                           std::size_t maxBytes) {
     data = ByteBuffer{};
     result = FileManagerResult{};
     if (name.empty()) {
@@ -90,8 +112,9 @@ void FileManager::loadData(ByteBuffer& data, const std::string& name, bool local
     const std::filesystem::path path = FilePath(name, local);
     std::vector<std::uint8_t> bytes;
     std::string what;
-    const int error = ReadAll(path, bytes, what);
+    const int error = ReadAll(path, maxBytes, bytes, what);
     if (error != 0) {
+        bytes.clear();
         // A missing folder is not "no save yet": it means the storage is not there.
         std::error_code ignored;
         const bool missingFile = error == ENOENT && std::filesystem::is_directory(path.parent_path(), ignored);

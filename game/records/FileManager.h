@@ -5,9 +5,11 @@
 // Saves replace the file crash-safely (temporary file, flush, rename), so a crash or
 // power cut leaves the whole old file or the whole new one. A failed save is reported
 // in its result (ETC with the reason in m_text) and logged; the old file stays.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include "engine/render/Texture.h"
 #include "game/frame/Singleton.h"
 #include "game/records/ByteBuffer.h"
 
@@ -31,8 +33,15 @@ public:
 
     // Writes the whole buffer to the file; the buffer stays open.
     void saveData(ByteBuffer& data, const std::string& name, bool local, FileManagerResult& result);
-    // Replaces data with the whole file, positioned at 0.
-    void loadData(ByteBuffer& data, const std::string& name, bool local, FileManagerResult& result);
+    // The largest save file there is: a face at the texture size limit (its 12-byte
+    // header and four bytes a pixel).
+    static constexpr std::size_t MAX_FILE_BYTES = 12 + 4 * std::size_t{engine::Texture::MAX_SIZE} * engine::Texture::MAX_SIZE;
+
+    // Replaces data with the whole file, positioned at 0. A file that is not a
+    // regular file, or larger than `maxBytes`, is refused (ETC, with a log line)
+    // without being read: a damaged disk must not cost the game its memory.
+    void loadData(ByteBuffer& data, const std::string& name, bool local, FileManagerResult& result,
+                  std::size_t maxBytes = MAX_FILE_BYTES);
     // Deletes the file; a missing file or any failure is silent.
     void FileDelete(const std::string& name, bool local);
 

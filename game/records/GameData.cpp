@@ -9,7 +9,7 @@ namespace game {
 using namespace engine;
 
 void GameData::Init() {
-    m_fileController.FileInit(FILE_NAME, true);
+    m_fileController.FileInit(FILE_NAME, true, FILE_BYTES);
     Load();
     const auto& result = m_fileController.getResult();
     if (result && result->m_result == FileManager::FileManagerResult::NOT_FOUND) Save();
@@ -33,6 +33,9 @@ void GameData::Load() {
             } else {
                 Log::Warning(std::string("GameData : ") + FILE_NAME + " is shorter than 12 bytes; keeping the current bests");
             }
+        } else {
+            Log::Warning(std::string("GameData : ") + FILE_NAME + " has the unknown version " + std::to_string(version) +
+                         "; keeping the current bests");
         }
     }
     m_fileController.LoadEnd();

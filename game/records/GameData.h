@@ -12,6 +12,8 @@ class GameData : public Singleton<GameData> {
 public:
     static constexpr const char* FILE_NAME = "gameData.dat";
     static constexpr std::int32_t VIRSION = 1;
+    // Version, best score and best break count; a longer file is not one of ours.
+    static constexpr std::size_t FILE_BYTES = 12;
 
     FileController m_fileController;
     std::int32_t m_bestScore = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
+#include "support/DamagedFiles.h"
 #include "support/TempDir.h"
 
 using engine::Color32;
@@ -74,3 +75,28 @@ TEST_F(TitleRun, BootLeadsToTheTitleAndTheSoundSwitchSurvivesARestart) {
     EXPECT_EQ(Run("second.png", "220 0 485 267 down\n222 0 485 267 up\n"), "サウンド\nOFF");
     EXPECT_EQ(Run("third.png"), "サウンド\nOFF") << "read from the stored setting";
 }
+
+struct DamagedDataCase {
+    const char* name;
+    const char* file;  // below the data folder
+    void (*make)(const std::filesystem::path&);
+};
+
+class DamagedDataRun : public TitleRun, public testing::WithParamInterface<DamagedDataCase> {};
+
+// Data folders as a user's disk may hold them never stop the boot.
+TEST_P(DamagedDataRun, BootsToTheTitle) {
+    const auto path = dir.Path() / "data" / GetParam().file;
+    std::filesystem::create_directories(path.parent_path());
+    GetParam().make(path);
+    EXPECT_EQ(Run("damaged.png"), "サウンド\nON");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DamagedDataRun,
+    testing::Values(DamagedDataCase{"SettingsAFolder", "config/settings.json", testsupport::MakeFolder},
+                    DamagedDataCase{"SettingsHuge", "config/settings.json", testsupport::MakeHugeSparseFile},
+                    DamagedDataCase{"ScoresHuge", "cache/gameData.dat", testsupport::MakeHugeSparseFile},
+                    DamagedDataCase{"FaceHuge", "cache/nomalPhotoData.dat", testsupport::MakeHugeSparseFile},
+                    DamagedDataCase{"FaceAPipe", "cache/damagePhotoData.dat", testsupport::MakePipe}),
+    [](const testing::TestParamInfo<DamagedDataCase>& p) { return std::string(p.param.name); });

@@ -4,6 +4,7 @@
 
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/DamagedFiles.h"
 #include "support/TempDir.h"
 
 using engine::SettingsStore;
@@ -49,4 +50,52 @@ TEST(SettingsStore, AnUnwritableFolderFailsTheSaveAndKeepsTheValues) {
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(log.Contains("settings"));
     EXPECT_EQ(store.GetInt("sound", 1), 0);
+}
+
+class SettingsStoreDamagedPlace : public testing::TestWithParam<testsupport::DamagedFile> {};
+
+// Whatever is found where the file should be, the store starts from the defaults,
+// says so once and never throws or reads more than a settings file can be.
+TEST_P(SettingsStoreDamagedPlace, GivesTheDefaultsWithOneLogLine) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "config" / "settings.json";
+    std::filesystem::create_directories(file.parent_path());
+    GetParam().make(file);
+    engine::LogCapture log;
+    SettingsStore store(file);
+    EXPECT_NO_THROW(store.Load());
+    EXPECT_EQ(store.GetInt("sound", 1), 1);
+    EXPECT_EQ(log.Count("settings: cannot read"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SettingsStoreDamagedPlace, testing::ValuesIn(testsupport::DAMAGED_FILES),
+                         [](const testing::TestParamInfo<testsupport::DamagedFile>& p) { return std::string(p.param.name); });
+
+TEST(SettingsStore, APathTheSystemRefusesIsADamagedStoreNotAnException) {
+    testsupport::TempDir dir;
+    // A name longer than any the file system allows: the throwing lookups would throw.
+    SettingsStore store(dir.Path() / std::string(300, 'x') / "settings.json");
+    engine::LogCapture log;
+    EXPECT_NO_THROW(store.Load());
+    EXPECT_EQ(store.GetInt("sound", 1), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST(SettingsStore, ChangesAreCountedAndASaveOrLoadSettlesThem) {
+    testsupport::TempDir dir;
+    SettingsStore store(dir.Path() / "settings.json");
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    store.SetFloat("BGM_VOLUME_KEY", 1);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_TRUE(store.SaveIfChanged());
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    store.SetFloat("BGM_VOLUME_KEY", 1);  // the same value: no change
+    store.SetInt("sound", 1);
+    store.SetInt("sound", 1);
+    EXPECT_EQ(store.Changes(), 2u);
+    store.DeleteKey("missing");
+    EXPECT_EQ(store.Changes(), 2u);
+    store.Load();
+    EXPECT_FALSE(store.HasUnsavedChanges()) << "what was loaded is what is on disk";
+    EXPECT_FALSE(store.HasKey("sound"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/DamagedFiles.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +303,22 @@ TEST_F(PhotoDataTest, DamagedFilesAreTreatedAsAbsent) {
 
 // The damage face is lost at the next start when its save fails, but this session
 // shows it, and nothing claims it was stored.
+class PhotoDataDamagedPlace : public PhotoDataTest, public testing::WithParamInterface<testsupport::DamagedFile> {};
+
+// A folder, a pipe or a file larger than any face can be: refused unread, the shipped
+// face stays and the boot goes on.
+TEST_P(PhotoDataDamagedPlace, LeavesTheShippedFace) {
+    GetParam().make(Cache(PhotoData::NOMAL_FILE_NAME));
+    engine::LogCapture log;
+    auto data = Start();
+    EXPECT_FALSE(data->m_nomalPhotoTextureData.m_loaded);
+    EXPECT_EQ(data->getTexture(PhotoData::NOMAL), m_defaultNomal);
+    EXPECT_EQ(log.Count("load failed"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PhotoDataDamagedPlace, testing::ValuesIn(testsupport::DAMAGED_FILES),
+                         [](const testing::TestParamInfo<testsupport::DamagedFile>& p) { return std::string(p.param.name); });
+
 TEST_F(PhotoDataTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
     auto data = Start();
     ASSERT_TRUE(data->Save(PhotoData::NOMAL, 2, 2, Face(2, 2)));

@@ -6,6 +6,7 @@
 
 #include "engine/platform/LogCapture.h"
 #include "game/records/GameData.h"
+#include "support/DamagedFiles.h"
 #include "tests/game/records/RecordsTestSupport.h"
 
 namespace game {
@@ -99,15 +100,44 @@ TEST_F(GameDataTest, DamagedFilesKeepTheDefaults) {
     EXPECT_EQ(unreadable.m_bestScore, 0);
 }
 
-TEST_F(GameDataTest, ATailAfterTheBodyIsIgnored) {
+// A file longer than the record was not written by the game: it is refused unread,
+// like anything else that is not a score file, and the defaults stay.
+TEST_F(GameDataTest, AFileLongerThanTheRecordIsRefused) {
     Bytes bytes = ReadBytes(FIXTURES / "gameData_v1.dat");
     bytes.insert(bytes.end(), {0xAA, 0xBB, 0xCC});
     WriteBytes(File(), bytes);
+    engine::LogCapture log;
     GameData data;
     data.Init();
-    EXPECT_EQ(data.m_bestScore, 0x12345678);
-    EXPECT_EQ(data.m_bestBreakNum, 0x00C0FFEE);
+    EXPECT_EQ(data.m_bestScore, 0);
+    EXPECT_EQ(data.m_bestBreakNum, 0);
+    EXPECT_EQ(data.m_fileController.getResult()->m_result, FileManager::FileManagerResult::ETC);
+    EXPECT_TRUE(log.Contains("larger than 12 bytes"));
+    EXPECT_EQ(ReadBytes(File()), bytes) << "left for the next saved run to replace";
 }
+
+TEST_F(GameDataTest, AnUnknownVersionIsLogged) {
+    std::filesystem::copy_file(FIXTURES / "gameData_v2.dat", File());
+    engine::LogCapture log;
+    GameData data;
+    data.Init();
+    EXPECT_TRUE(log.Contains("unknown version 2"));
+}
+
+class GameDataDamagedPlace : public recordstest::RecordsTest, public testing::WithParamInterface<testsupport::DamagedFile> {};
+
+TEST_P(GameDataDamagedPlace, KeepsTheDefaultsWithALogLine) {
+    GetParam().make(Cache(GameData::FILE_NAME));
+    engine::LogCapture log;
+    GameData data;
+    data.Init();
+    EXPECT_EQ(data.m_bestScore, 0);
+    EXPECT_EQ(data.m_fileController.getResult()->m_result, FileManager::FileManagerResult::ETC);
+    EXPECT_EQ(log.Count("load failed"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, GameDataDamagedPlace, testing::ValuesIn(testsupport::DAMAGED_FILES),
+                         [](const testing::TestParamInfo<testsupport::DamagedFile>& p) { return std::string(p.param.name); });
 
 TEST_F(GameDataTest, SingletonIsOneInstance) { EXPECT_EQ(GameData::Instance(), GameData::Instance()); }
 
