@@ -1,5 +1,8 @@
 #include "game/frame/TitleScene.h"
 
+#include "game/ui/DialogBase.h"
+#include "game/ui/DialogViewBase.h"
+
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -114,6 +117,14 @@ void TitleScene::CloseStart() {
     if (FadeManager* fade = FadeManager::Instance()) fade->FadeStart(this, FadeManager::FADE_OUT, FadeManager::BLACK_OUT);
     else CloseEnd();
 }
+
+void TitleScene::ClickedButton(DialogViewBase* dialog, DialogManager::DIALOG_CLICKED clicked) {
+    if (!dialog || clicked != DialogManager::CLOSE) return;
+    if (DialogBase* content = dialog->m_dialog.Get()) content->EnableItems(false);
+    dialog->StartClose(true);
+}
+
+void TitleScene::Closed(DialogViewBase*) {}
 
 void TitleScene::FadeEnd(FadeManager::FADE_STATE state) {
     if (state == FadeManager::FADE_OUT) CloseEnd();

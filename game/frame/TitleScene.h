@@ -11,11 +11,12 @@
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/ui/Button.h"
 #include "game/frame/SceneObjectBase.h"
+#include "game/ui/DialogManager.h"
 #include "game/ui/FadeManager.h"
 
 namespace game {
 
-class TitleScene : public SceneObjectBase, public FadeManager::IListener {
+class TitleScene : public SceneObjectBase, public FadeManager::IListener, public DialogManager::IListener {
 public:
     static void Describe(engine::TypeBuilder<TitleScene>& t);
 
@@ -32,6 +33,10 @@ public:
     void InEnd() override;
     void CloseEnd() override;
     void FadeEnd(FadeManager::FADE_STATE state) override;
+    // The title opens no dialog of its own; one shown over it closes on its close
+    // button, with its content's buttons off so a second press cannot count.
+    void ClickedButton(DialogViewBase* dialog, DialogManager::DIALOG_CLICKED clicked) override;
+    void Closed(DialogViewBase* dialog) override;
 
     void Clicked(BUTTON_ID bid);
     void CloseStart();

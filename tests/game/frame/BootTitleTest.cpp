@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "backends/headless/RecordingUrlOpener.h"
 #include "engine/platform/LogCapture.h"
@@ -12,6 +13,8 @@
 #include "game/frame/GlobalScript.h"
 #include "game/frame/TitleScene.h"
 #include "game/records/ConfigData.h"
+#include "game/ui/DialogBase.h"
+#include "game/ui/DialogViewBase.h"
 #include "game/ui/FadeManager.h"
 #include "game/ui/SoundTestSupport.h"
 #include "support/AssetDirScope.h"
@@ -205,3 +208,37 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreLinkCase{"PageNotHttps", "a.b", "http://s/?id=", false, ""},
                     StoreLinkCase{"PageAScheme", "a.b", "file:///etc/?", false, ""}),
     [](const testing::TestParamInfo<StoreLinkCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+// A dialog's content that only records what the title asks of it.
+class RecordingDialog : public game::DialogBase {
+public:
+    void EnableItems(bool b) override { enabled.push_back(b); }
+    void StartClose() override { ++closes; }
+    std::vector<bool> enabled;
+    int closes = 0;
+};
+
+TEST(TitleDialogListener, OnlyTheCloseButtonClosesADialogShownOverTheTitle) {
+    World world;
+    Node* node = Node::Create("TitleSceneObject");
+    auto* title = node->AddComponent<TitleScene>();
+    auto* view = Node::Create("Dialog")->AddComponent<game::DialogViewBase>();
+    auto* content = view->GetNode()->AddComponent<RecordingDialog>();
+    view->m_dialog = content;
+
+    title->ClickedButton(view, game::DialogManager::YES);
+    title->ClickedButton(view, game::DialogManager::NO);
+    EXPECT_TRUE(content->enabled.empty());
+    EXPECT_EQ(content->closes, 0) << "yes and no are not the title's to answer";
+
+    title->ClickedButton(view, game::DialogManager::CLOSE);
+    EXPECT_EQ(content->enabled, std::vector<bool>{false}) << "the content's buttons go off first";
+    EXPECT_EQ(content->closes, 1) << "then the dialog closes through its content";
+    title->ClickedButton(nullptr, game::DialogManager::CLOSE);  // nothing to close: nothing happens
+    title->Closed(view);
+}
+
+}  // namespace
+
