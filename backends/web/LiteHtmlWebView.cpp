@@ -51,20 +51,26 @@ void LiteHtmlWebView::LoadURL(const std::string& url) {
     m_loadStarted = true;
     m_state->url = url;
     m_state->container.SetPageUrl(url);
+    FetchInBackground(url, MAX_PAGE_BYTES, [url](State& state, const FetchResult& result) {
+        if (!result.ok) {
+            engine::Log::Warning("web view: " + url.substr(0, 200) + ": " + result.error + "; nothing is shown");
+            return;
+        }
+        Parse(state, result.body);
+    });
+}
+
+void LiteHtmlWebView::FetchInBackground(const std::string& url, std::size_t maxBytes,
+                                        std::function<void(State&, const FetchResult&)> done) {
     std::weak_ptr<State> weak = m_state;
     FetchLimits limits = m_limits;
-    limits.maxBytes = std::min(limits.maxBytes, MAX_PAGE_BYTES);
-    m_workers.emplace_back([weak, url, limits, cancel = m_cancel] {
+    limits.maxBytes = std::min(limits.maxBytes, maxBytes);
+    m_workers.emplace_back([weak, url, limits, cancel = m_cancel, done = std::move(done)] {
         FetchResult result = Fetch(url, limits, cancel.get());
         if (cancel->load()) return;
-        Post([weak, url, result = std::move(result)] {
-            auto state = weak.lock();
-            if (!state) return;
-            if (!result.ok) {
-                engine::Log::Warning("web view: " + url.substr(0, 200) + ": " + result.error + "; nothing is shown");
-                return;
-            }
-            Parse(*state, result.body);
+        // The answer is handled on the main thread, and only while the view lives.
+        Post([weak, done, result = std::move(result)] {
+            if (auto state = weak.lock()) done(*state, result);
         });
     });
 }
@@ -89,26 +95,17 @@ void LiteHtmlWebView::ShowPage(const std::string& html, const std::string& url) 
 void LiteHtmlWebView::StartImageFetch(const std::string& url) {
     if (m_state->imagesWanted >= MAX_IMAGES) return;
     ++m_state->imagesWanted;
-    std::weak_ptr<State> weak = m_state;
-    FetchLimits limits = m_limits;
-    limits.maxBytes = std::min(limits.maxBytes, MAX_IMAGE_BYTES);
-    m_workers.emplace_back([weak, url, limits, cancel = m_cancel] {
-        FetchResult result = Fetch(url, limits, cancel.get());
-        if (cancel->load()) return;
-        Post([weak, url, result = std::move(result)] {
-            auto state = weak.lock();
-            if (!state) return;
-            if (!result.ok) {
-                engine::Log::Warning("web view: image " + url.substr(0, 200) + ": " + result.error);
-                return;
-            }
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.body.data());
-            auto texture = engine::ImageLoader::Decode(std::span(bytes, result.body.size()), url.substr(0, 200));
-            if (!texture) return;
-            state->container.SetImage(url, std::move(texture));
-            ++state->imagesLoaded;
-            state->dirty = true;
-        });
+    FetchInBackground(url, MAX_IMAGE_BYTES, [url](State& state, const FetchResult& result) {
+        if (!result.ok) {
+            engine::Log::Warning("web view: image " + url.substr(0, 200) + ": " + result.error);
+            return;
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.body.data());
+        auto texture = engine::ImageLoader::Decode(std::span(bytes, result.body.size()), url.substr(0, 200));
+        if (!texture) return;
+        state.container.SetImage(url, std::move(texture));
+        ++state.imagesLoaded;
+        state.dirty = true;
     });
 }
 

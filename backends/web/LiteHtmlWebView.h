@@ -8,6 +8,7 @@
 // leaves the view with nothing to show, after one log line. A tapped link's address
 // (as the page wrote it) is the page's message, sent through the event queue.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,6 +44,10 @@ private:
     struct State;
     static void Parse(State& state, const std::string& html);
     void StartImageFetch(const std::string& url);
+    // Fetches on a worker and hands the result to `done` on the main thread while the
+    // view still lives.
+    void FetchInBackground(const std::string& url, std::size_t maxBytes,
+                           std::function<void(State&, const FetchResult&)> done);
     void Layout(int width, int height);
 
     FetchLimits m_limits;
