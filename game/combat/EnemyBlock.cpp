@@ -33,7 +33,8 @@ void EnemyBlock::TickMove(bool running) {
 BulletBase* EnemyBlock::ContactBullet(Collider& other) const {
     Node* node = other.GetNode();
     if (!node || !node->CompareTag(GameDefine::TAG_BULLET)) return nullptr;
-    return node->GetComponent<BulletBase>();
+    // A homing missile's collider sits on its body child, below the bullet itself.
+    return node->GetComponentInParent<BulletBase>();
 }
 
 void EnemyBlock::Damage(int damage) {

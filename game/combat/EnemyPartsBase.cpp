@@ -52,7 +52,8 @@ void EnemyPartsBase::OnContactBegin(Collider& other) {
     Node* node = other.GetNode();
     if (!node || !node->CompareTag(GameDefine::TAG_BULLET)) return;
     if (m_hp <= 0 && m_breakNonSimulation) return;
-    BulletBase* bullet = node->GetComponent<BulletBase>();
+    // A homing missile's collider sits on its body child, below the bullet itself.
+    BulletBase* bullet = node->GetComponentInParent<BulletBase>();
     if (!bullet) return;
     Damage(bullet->m_power);
     bullet->Hit();
