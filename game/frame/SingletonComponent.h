@@ -2,6 +2,11 @@
 // The base of scene components that must exist once. The instance is found among
 // the loaded scenes on demand and cached weakly; a second copy that comes into
 // being removes its own node, so the first copy keeps its state.
+//
+// A search that found nothing is remembered too (services such as the pause service
+// are asked once per bullet per frame, and walking every component each time is
+// dear): a copy can only come into view by being made or by its creation step, and
+// both forget that answer.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -23,13 +28,25 @@ public:
 
     // The same lookup without the warning, for services that may be absent.
     static T* TryInstance() {
-        if (!instance) instance = engine::World::Current().FindObjectOfType<T>();
+        if (!instance && !knownAbsent) {
+            instance = engine::World::Current().FindObjectOfType<T>();
+            knownAbsent = !instance;
+        }
         return instance.Get();
     }
 
     // The creation step: a copy that is not the instance removes its whole node.
     void OnCreate() override {
-        if (Instance() != static_cast<T*>(this)) engine::Destroy(GetNode());
+        if (!ClaimInstance()) engine::Destroy(GetNode());
+    }
+
+protected:
+    SingletonComponent() { knownAbsent = false; }
+
+    // For creation steps of their own: whether this copy is the instance.
+    bool ClaimInstance() {
+        knownAbsent = false;
+        return Instance() == static_cast<T*>(this);
     }
 
 private:
@@ -39,6 +56,7 @@ private:
     }
 
     inline static engine::Ref<T> instance;
+    inline static bool knownAbsent = false;
 };
 
 }  // namespace game

@@ -28,7 +28,7 @@ void FadeManager::Listener::FadeEnd(FADE_STATE state) const {
 }
 
 void FadeManager::OnCreate() {
-    if (Instance() != this) {
+    if (!ClaimInstance()) {
         Destroy(this);
         return;
     }

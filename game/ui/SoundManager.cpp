@@ -23,7 +23,7 @@ std::map<std::string, std::shared_ptr<AudioClip>> LoadClips(const std::string& f
 float SoundManager::StoredBGMVolume() { return Platform::Settings().GetFloat(BGM_VOLUME_KEY, BGM_VOLUME_DEFULT); }
 
 void SoundManager::OnCreate() {
-    if (Instance() != this) {
+    if (!ClaimInstance()) {
         Destroy(GetNode());
         return;
     }

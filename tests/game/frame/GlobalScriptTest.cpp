@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/platform/LogCapture.h"
 #include "game/frame/GlobalScript.h"
@@ -90,3 +92,59 @@ TEST(GlobalScript, IsPauseHasThreeSources) {
     pause->m_isPouse = true;
     EXPECT_TRUE(GlobalScript::isPause());
 }
+
+// A search that found no pause service is remembered; every way a service can come
+// into view afterwards must still be seen.
+struct ComesIntoView {
+    const char* name;
+    // Makes a service appear after an empty search; returns it.
+    PauseManager* (*appear)(World& world);
+};
+
+class PauseServiceLookup : public testing::TestWithParam<ComesIntoView> {};
+
+TEST_P(PauseServiceLookup, AServiceThatAppearsAfterAnEmptySearchIsFound) {
+    World world;
+    Node::Create("GlobalObject")->AddComponent<GlobalScript>();
+    world.Step(0.02f);
+    EXPECT_EQ(PauseManager::TryInstance(), nullptr);
+    EXPECT_FALSE(GlobalScript::isPause());
+    PauseManager* pause = GetParam().appear(world);
+    ASSERT_NE(pause, nullptr);
+    world.Step(0.02f);
+    pause->m_isPouse = true;
+    EXPECT_EQ(PauseManager::TryInstance(), pause);
+    EXPECT_TRUE(GlobalScript::isPause());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PauseServiceLookup,
+    testing::Values(
+        ComesIntoView{"Added", [](World&) { return Node::Create("Camera")->AddComponent<PauseManager>(); }},
+        ComesIntoView{"ItsNodeActivated",
+                      [](World&) {
+                          Node* camera = Node::Create("Camera");
+                          camera->SetActive(false);
+                          auto* pause = camera->AddComponent<PauseManager>();
+                          EXPECT_EQ(PauseManager::TryInstance(), nullptr) << "not in view yet";
+                          camera->SetActive(true);
+                          return pause;
+                      }},
+        ComesIntoView{"AfterTheFirstWasDestroyed",
+                      [](World& world) {
+                          auto* first = Node::Create("Camera")->AddComponent<PauseManager>();
+                          EXPECT_EQ(PauseManager::TryInstance(), first);
+                          Destroy(first->GetNode());
+                          world.Step(0.02f);
+                          EXPECT_EQ(PauseManager::TryInstance(), nullptr);
+                          return Node::Create("Camera")->AddComponent<PauseManager>();
+                      }},
+        ComesIntoView{"InTheNextWorld",
+                      [](World&) {
+                          {
+                              World earlier;
+                              EXPECT_EQ(PauseManager::TryInstance(), nullptr);
+                          }
+                          return Node::Create("Camera")->AddComponent<PauseManager>();
+                      }}),
+    [](const testing::TestParamInfo<ComesIntoView>& param) { return std::string(param.param.name); });
