@@ -64,7 +64,7 @@ void Follow::Describe(engine::TypeBuilder<Follow>& t) {
 
 const std::filesystem::path& AssetFolder() {
     static const std::filesystem::path folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("mugshot-fuzz-anim-" + std::to_string(::getpid()));
+        auto dir = fuzzsupport::ScratchFolder("anim");
         std::filesystem::create_directories(dir / "Fuzz");
         return dir;
     }();

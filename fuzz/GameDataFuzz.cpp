@@ -9,16 +9,16 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "engine/platform/AtomicFile.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "engine/platform/Platform.h"
 #include "game/records/GameData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fuzzsupport::RegisterTypes();
+    fuzzsupport::SilenceLog();
     fuzzsupport::ScratchDataDir("gamedata");
     const auto path = engine::Platform::GetPaths().cache / game::GameData::FILE_NAME;
-    if (!engine::WriteFileAtomically(path, std::span<const std::uint8_t>(bytes, size)).ok) return 0;
+    if (!fuzzsupport::WriteFile(path, std::span<const std::uint8_t>(bytes, size))) return 0;
 
     game::GameData data;
     data.m_fileController.FileInit(game::GameData::FILE_NAME, true);

@@ -9,7 +9,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "engine/platform/AtomicFile.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "engine/platform/Platform.h"
 #include "game/photo/PhotoData.h"
@@ -28,11 +27,12 @@ void Check(const game::PhotoTextureData& slot) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fuzzsupport::RegisterTypes();
+    fuzzsupport::SilenceLog();
     fuzzsupport::ScratchDataDir("photodata");
     const std::filesystem::path cache = engine::Platform::GetPaths().cache;
     const std::span<const std::uint8_t> file(bytes, size);
-    if (!engine::WriteFileAtomically(cache / game::PhotoData::NOMAL_FILE_NAME, file).ok) return 0;
-    if (!engine::WriteFileAtomically(cache / game::PhotoData::DAMAGE_FILE_NAME, file).ok) return 0;
+    if (!fuzzsupport::WriteFile(cache / game::PhotoData::NOMAL_FILE_NAME, file)) return 0;
+    if (!fuzzsupport::WriteFile(cache / game::PhotoData::DAMAGE_FILE_NAME, file)) return 0;
 
     game::PhotoData data;
     data.m_nomalFileController.FileInit(game::PhotoData::NOMAL_FILE_NAME, true);
