@@ -1,6 +1,8 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <bit>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -39,8 +41,12 @@ void SettingsStore::Load() {
                 continue;
             }
         } else if (value.is_number_float()) {
-            m_values[key] = value.get<float>();
-            continue;
+            // A number past float's range has no float value (and would not save back).
+            const auto wide = value.get<double>();
+            if (std::isfinite(wide) && std::abs(wide) <= std::numeric_limits<float>::max()) {
+                m_values[key] = static_cast<float>(wide);
+                continue;
+            }
         }
         Log::Warning("settings: " + m_file.string() + ": ignoring key \"" + key + "\" with a value of the wrong kind");
     }

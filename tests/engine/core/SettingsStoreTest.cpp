@@ -40,6 +40,21 @@ TEST(SettingsStore, DamagedFilesGiveTheDefaultsAndALogLine) {
     }
 }
 
+TEST(SettingsStore, NumbersOutsideTheirTypesRangeAreIgnoredAndTheRestKept) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "settings.json";
+    std::ofstream(file) << R"({"huge": 1e300, "tiny": -1e-50, "edge": 3.4028234e38, "wide": 4294967296, "sound": 0})";
+    engine::LogCapture log;
+    SettingsStore store(file);
+    store.Load();
+    EXPECT_FALSE(store.HasKey("huge"));
+    EXPECT_FALSE(store.HasKey("wide"));
+    EXPECT_FLOAT_EQ(store.GetFloat("tiny", 1), 0);
+    EXPECT_FLOAT_EQ(store.GetFloat("edge", 1), 3.4028234e38f);
+    EXPECT_EQ(store.GetInt("sound", 1), 0);
+    EXPECT_EQ(log.Count("ignoring key"), 2);
+}
+
 TEST(SettingsStore, AnUnwritableFolderFailsTheSaveAndKeepsTheValues) {
     testsupport::TempDir dir;
     const auto blocker = dir.Path() / "blocker";
