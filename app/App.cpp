@@ -419,17 +419,8 @@ int RunDesktop(const Options& options) {
     return EXIT_FAILED;
 #else
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Fail(std::string("cannot open a window (") + SDL_GetError() + "). Without a display, run with --headless --frames N.");
-        return EXIT_FAILED;
-    }
-    // Without a display SDL quietly falls back to drawing nowhere; that is no window,
-    // unless someone asked for it by name (SDL_VIDEODRIVER, as tests do).
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        Fail("cannot open a window (no display found). Without a display, run with --headless --frames N.");
-        SDL_Quit();
+    if (std::string error; !backends::SdlVideo::StartSdl(error)) {
+        Fail("cannot open a window (" + error + "). Without a display, run with --headless --frames N.");
         return EXIT_FAILED;
     }
     int code = EXIT_OK;
@@ -441,11 +432,8 @@ int RunDesktop(const Options& options) {
             SDL_Quit();
             return EXIT_FAILED;
         }
-        std::unique_ptr<backends::SdlAudio> audio;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            engine::Log::Warning(std::string("audio: no sound (") + SDL_GetError() + ")");
-        else if (!(audio = backends::SdlAudio::Open(error)))
-            engine::Log::Warning("audio: no sound (" + error + ")");
+        auto audio = backends::SdlAudio::Start(error);
+        if (!audio) engine::Log::Warning("audio: " + error + "; the game runs silent");
         backends::UrlLauncher urls;
         backends::SdlInput input(*video);
         DeviceScope devices(video.get(), audio.get(), &urls, run.Camera());

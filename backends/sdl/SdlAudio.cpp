@@ -1,7 +1,12 @@
 #include "backends/sdl/SdlAudio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <dlfcn.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Log.h"
@@ -12,7 +17,35 @@ int MixVolume(float volume) {
     if (!(volume > 0)) return 0;
     return volume >= 1 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
+// ALSA reports through a handler of this form (file, line, function, error, format, ...).
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL loads ALSA's library at run time; the handler is set in the same library, which
+// stays loaded, before SDL opens a device through it.
+void SilenceAlsa() {
+    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    void* symbol = dlsym(library, "snd_lib_error_set_handler");
+    if (!symbol) return;
+    SetHandler set = nullptr;
+    std::memcpy(&set, &symbol, sizeof set);
+    set(IgnoreAlsaError);
+}
+
 }  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::Start(std::string& error) {
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("cannot start the sound output: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto audio = Open(error);
+    if (!audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return audio;
+}
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -17,6 +17,10 @@ public:
     static constexpr int START_CHANNELS = 32;
     static constexpr int MAX_CHANNELS = 256;
 
+    // Starts SDL's audio and opens the sound output; null with the reason in `error`.
+    // The sound library's own messages are silenced first (ALSA prints every card it
+    // fails to find), so a machine without sound hears of it once, from the caller.
+    static std::unique_ptr<SdlAudio> Start(std::string& error);
     // Opens the sound output (SDL audio must be initialised); null with the reason in `error`.
     static std::unique_ptr<SdlAudio> Open(std::string& error);
     ~SdlAudio() override;

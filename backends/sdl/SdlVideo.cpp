@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/platform/Log.h"
 #include "engine/render/Texture.h"
@@ -16,7 +18,49 @@ Uint8 ToByte(float channel) {
 
 SDL_Color ToSdl(const engine::Color& color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}; }
 
+// Wayland's client connects to WAYLAND_DISPLAY (or "wayland-0") in XDG_RUNTIME_DIR,
+// or to an absolute WAYLAND_DISPLAY.
+bool WaylandReachable() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const std::string name = display && *display ? display : "wayland-0";
+    if (name.front() == '/') return true;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / name, error);
+}
+
+// SDL's drivers in its order of preference, less those that cannot reach a display
+// here and those that draw nowhere.
+std::string DisplayDrivers() {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string driver = SDL_GetVideoDriver(i) ? SDL_GetVideoDriver(i) : "";
+        if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+        if (driver == "wayland" && !WaylandReachable()) continue;
+        if (driver == "x11" && !SDL_getenv("DISPLAY")) continue;
+        drivers += (drivers.empty() ? "" : ",") + driver;
+    }
+    return drivers;
+}
+
 }  // namespace
+
+bool SdlVideo::StartSdl(std::string& error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) {
+        const std::string drivers = DisplayDrivers();
+        if (drivers.empty()) {
+            error = "no display found";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = asked && *asked ? SDL_GetError() : "no display found";
+        return false;
+    }
+    return true;
+}
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(const std::string& title, std::string& error) {
     // The window starts at the design size, scaled down to fit the usable display.

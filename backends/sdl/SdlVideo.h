@@ -29,6 +29,11 @@ public:
     // Cached textures and text lines unused for this many frames are dropped.
     static constexpr std::uint64_t EVICT_AFTER_FRAMES = 120;
 
+    // Starts SDL's events and video on a driver that reaches a display; false with the
+    // reason in `error` when none does. Unless SDL_VIDEODRIVER names one, drivers that
+    // cannot reach a display are never tried (Wayland's client library prints its own
+    // complaint about a missing runtime folder), nor those that draw nowhere.
+    static bool StartSdl(std::string& error);
     // Opens the window (SDL video must be initialised); null with the reason in `error`.
     static std::unique_ptr<SdlVideo> Open(const std::string& title, std::string& error);
     ~SdlVideo() override;
