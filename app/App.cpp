@@ -6,6 +6,8 @@
 #include <optional>
 #include <random>
 
+#include "app/Autopilot.h"
+#include "app/AutoplayReport.h"
 #include "app/Replay.h"
 #include "app/demo/DemoTypes.h"
 #include "backends/ads/HouseAdService.h"
@@ -379,11 +381,23 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
     backends::RecordingDeviceServices deviceServices;
     DeviceServicesScope deviceServicesScope(&deviceServices);
 
+    std::optional<Autopilot> autopilot;
+    if (options.autoplay) autopilot.emplace(options.seed.value_or(1));
+    std::optional<AutoplayReport> report;
+    if (options.autoplayReport) {
+        std::string error;
+        if (!report.emplace().Open(*options.autoplayReport, options.seed.value_or(1), error)) {
+            Fail("--autoplay-report: " + error);
+            return EXIT_USAGE;
+        }
+    }
+
     engine::World world;
     if (!run.LoadFirstScene()) return EXIT_FAILED;
     const std::uint64_t frames = options.frames.value_or(0);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         run.FeedInput(frame);
+        if (autopilot) autopilot->Step();
         if (recorder) RecordInput(frame, *recorder);
         // Only the frames read after they end are drawn for sure; the others only
         // when the game itself captures the screen.
@@ -395,7 +409,12 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
             if (recorder) recorder->Check(frame, sum);
             if (replay && !MatchesRecord(*replay, frame, sum)) return EXIT_FAILED;
         }
+        if (report) report->Observe(frame, world.DeltaTime());
         if (afterFrame) afterFrame(frame);
+    }
+    if (std::string error; report && !report->Finish(error)) {
+        Fail("--autoplay-report: " + error);
+        return EXIT_FAILED;
     }
     if (std::string error; recorder && !recorder->Finish(error)) {
         Fail("--record: " + error);
@@ -441,6 +460,8 @@ int RunDesktop(const Options& options) {
         backends::SdlDeviceServices deviceServices(audio.get(), &input.Gamepads());
         DeviceServicesScope deviceServicesScope(&deviceServices);
 
+        std::optional<Autopilot> autopilot;
+        if (options.autoplay) autopilot.emplace(options.seed.value_or(1));
         engine::World world;
         if (!run.LoadFirstScene()) {
             code = EXIT_FAILED;
@@ -455,6 +476,7 @@ int RunDesktop(const Options& options) {
                 const float elapsed = std::chrono::duration<float>(now - last).count();
                 last = now;
                 run.FeedInput(frame);
+                if (autopilot) autopilot->Step();
                 world.Step(std::clamp(elapsed, 0.0f, MAX_FRAME_TIME));
                 if (!run.TakeScreenshots(frame, *video)) {
                     code = EXIT_FAILED;

@@ -44,6 +44,10 @@ std::string HelpText() {
            "                         'FRAME FINGER X Y down|move|up|cancel',\n"
            "                         'FRAME FINGER X Y drag X2 Y2 FRAMES' (origin bottom left)\n"
            "                         or 'FRAME key left|right|up|down|w|a|s|d|escape|start down|up')\n"
+           "  --autoplay             the autopilot plays: menus, then run after run (its\n"
+           "                         touches are recorded like any other input)\n"
+           "  --autoplay-report FILE with --autoplay: one JSON line a run (seed, game seconds,\n"
+           "                         stages, enemy kinds, bosses, score, how it ended)\n"
            "  --record FILE          headless: write the run's seed, input and checksums to FILE\n"
            "  --replay FILE          run a recorded run again headless (its seed, length, scene\n"
            "                         and screen); fails naming the first frame that differs\n"
@@ -103,6 +107,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (v.empty()) return error = "--input needs a file", false;
              o.input = v;
+             return true;
+         }},
+        {"--autoplay-report",
+         [&](const std::string& v) {
+             if (v.empty()) return error = "--autoplay-report needs a file", false;
+             o.autoplayReport = v;
              return true;
          }},
         {"--record",
@@ -179,9 +189,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
-        if (name == "--headless" || name == "--dev") {
+        if (name == "--headless" || name == "--dev" || name == "--autoplay") {
             if (value) return error = name + " takes no value", result;
-            (name == "--headless" ? o.headless : o.dev) = true;
+            (name == "--headless" ? o.headless : name == "--dev" ? o.dev : o.autoplay) = true;
             continue;
         }
         const auto handler = withValue.find(name);
@@ -198,11 +208,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.help) return result;
 
     if (o.replay) {
-        if (o.record || o.input || o.frames || o.seed || !o.scene.empty() || o.screenGiven)
-            return error = "--replay takes the seed, input, length, scene and screen from the record; give none of them", result;
+        if (o.record || o.input || o.autoplay || o.autoplayReport || o.frames || o.seed || !o.scene.empty() || o.screenGiven)
+            return error = "--replay takes the seed, input, length, scene and screen from the record (an autopilot's "
+                           "touches too); give none of them",
+                   result;
         o.headless = true;
         return result;
     }
+    if (o.autoplayReport && !o.autoplay) return error = "--autoplay-report needs --autoplay", result;
     if (o.record && !o.headless) return error = "--record is for --headless runs (a window's frames are not even)", result;
     if (o.headless && !o.frames) return error = "--headless needs --frames N (a headless run must end)", result;
     if (o.screenGiven && !o.headless) return error = "--screen is for --headless runs (a window's screen is its own size)", result;

@@ -29,6 +29,8 @@ struct Options {
     std::optional<std::filesystem::path> input;
     std::optional<std::filesystem::path> record;  // --record: write the run's record here
     std::optional<std::filesystem::path> replay;  // --replay: run this record headless and compare
+    bool autoplay = false;                         // --autoplay: the autopilot plays
+    std::optional<std::filesystem::path> autoplayReport;  // --autoplay-report: one JSON line a run
     std::vector<Screenshot> screenshots;
     std::string camera;
     bool denyCamera = false;  // --camera-permission deny

@@ -46,7 +46,8 @@ TEST(Options, DefaultsAndHelp) {
     EXPECT_EQ(help.error, "") << "--help wins over what else is missing";
     EXPECT_TRUE(help.options.help);
     for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--dev", "--scene", "--input",
-                               "--screenshot", "--camera", "--camera-permission", "--ads", "--screen", "--help"})
+                               "--screenshot", "--camera", "--camera-permission", "--ads", "--screen", "--autoplay",
+                               "--autoplay-report", "--help"})
         EXPECT_NE(app::HelpText().find(option), std::string::npos) << option;
 }
 
@@ -84,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--ads", "script:show=soon"}, "--ads script: 'show=soon'"},
         BadLine{{"--record", "run.replay"}, "--record is for --headless runs"},
         BadLine{{"--replay", "run.replay", "--seed", "2"}, "takes the seed, input, length"},
-        BadLine{{"--replay", "run.replay", "--record", "again.replay"}, "takes the seed, input, length"}));
+        BadLine{{"--replay", "run.replay", "--record", "again.replay"}, "takes the seed, input, length"},
+        BadLine{{"--replay", "run.replay", "--autoplay"}, "an autopilot's touches too"},
+        BadLine{{"--headless", "--frames", "5", "--autoplay=yes"}, "--autoplay takes no value"}));
 
 }  // namespace
