@@ -130,6 +130,7 @@ public:
         engine::Devices::SetAudio(audio);
         engine::Devices::SetCamera(camera);
         engine::Platform::SetUrlOpener(urls);
+        engine::Devices::SetStick({});
     }
     ~DeviceScope() {
         engine::Devices::SetCamera(nullptr);
@@ -137,6 +138,8 @@ public:
         engine::Devices::SetAudio(nullptr);
         engine::Platform::SetUrlOpener(nullptr);
         engine::Devices::TakeTouchEvents();
+        engine::Devices::TakeKeyEvents();
+        engine::Devices::SetStick({});
     }
     DeviceScope(const DeviceScope&) = delete;
     DeviceScope& operator=(const DeviceScope&) = delete;
@@ -247,9 +250,12 @@ public:
         return false;
     }
 
-    // Before frame `frame` is stepped.
-    void FeedInput(std::uint64_t frame) const {
-        if (m_script && frame <= static_cast<std::uint64_t>(backends::InputScript::MAX_FRAME)) m_script->Push(static_cast<int>(frame));
+    // Before frame `frame` is stepped: queues its touches and keys, sets the stick,
+    // and returns its background (true) and foreground (false) notices to send.
+    std::vector<bool> FeedInput(std::uint64_t frame) const {
+        if (!m_script || frame > static_cast<std::uint64_t>(backends::InputScript::MAX_FRAME)) return {};
+        m_script->Push(static_cast<int>(frame));
+        return m_script->BackgroundsAt(static_cast<int>(frame));
     }
 
     // After frame `frame` was stepped and presented.
@@ -298,11 +304,12 @@ private:
     bool m_prepared = false;
 };
 
-// Writes down the frame's queued input, whatever queued it, and leaves it queued.
-void RecordInput(std::uint64_t frame, ReplayRecorder& recorder) {
+// Writes down the frame's queued input, whatever queued it, and leaves it queued;
+// the stick when it moved, and the notices the frame is sent.
+void RecordInput(std::uint64_t frame, ReplayRecorder& recorder, const std::vector<bool>& backgrounds) {
     const auto touches = engine::Devices::TakeTouchEvents();
     const auto keys = engine::Devices::TakeKeyEvents();
-    recorder.Input(frame, touches, keys);
+    recorder.Input(frame, touches, keys, engine::Devices::Stick(), backgrounds);
     for (const auto& touch : touches) engine::Devices::PushTouchEvent(touch);
     for (const auto& key : keys) engine::Devices::PushKeyEvent(key);
 }
@@ -396,9 +403,10 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
     if (!run.LoadFirstScene()) return EXIT_FAILED;
     const std::uint64_t frames = options.frames.value_or(0);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
-        run.FeedInput(frame);
+        const std::vector<bool> backgrounds = run.FeedInput(frame);
         if (autopilot) autopilot->Step();
-        if (recorder) RecordInput(frame, *recorder);
+        if (recorder) RecordInput(frame, *recorder, backgrounds);
+        for (const bool background : backgrounds) world.SendBackground(background);
         // Only the frames read after they end are drawn for sure; the others only
         // when the game itself captures the screen.
         video.SetDrawOnDemand(!run.HasScreenshotAt(frame));
@@ -475,7 +483,7 @@ int RunDesktop(const Options& options) {
                 const auto now = Clock::now();
                 const float elapsed = std::chrono::duration<float>(now - last).count();
                 last = now;
-                run.FeedInput(frame);
+                for (const bool background : run.FeedInput(frame)) world.SendBackground(background);
                 if (autopilot) autopilot->Step();
                 world.Step(std::clamp(elapsed, 0.0f, MAX_FRAME_TIME));
                 if (!run.TakeScreenshots(frame, *video)) {

@@ -137,12 +137,18 @@ void ReplayRecorder::Header(std::uint64_t seed, std::uint64_t frames, const std:
 }
 
 void ReplayRecorder::Input(std::uint64_t frame, const std::vector<engine::RawTouchEvent>& touches,
-                           const std::vector<engine::RawKeyEvent>& keys) {
+                           const std::vector<engine::RawKeyEvent>& keys, engine::RawStick stick,
+                           const std::vector<bool>& backgrounds) {
     for (const auto& touch : touches)
         m_out << frame << " " << touch.finger << " " << FloatText(touch.x) << " " << FloatText(touch.y) << " "
               << PhaseName(touch.type) << "\n";
     for (const auto& key : keys)
         m_out << frame << " key " << backends::InputScript::KeyName(key.key) << (key.down ? " down\n" : " up\n");
+    if (stick.x != m_stick.x || stick.y != m_stick.y) {
+        m_out << frame << " stick " << FloatText(stick.x) << " " << FloatText(stick.y) << "\n";
+        m_stick = stick;
+    }
+    for (const bool background : backgrounds) m_out << frame << (background ? " background\n" : " foreground\n");
 }
 
 void ReplayRecorder::Check(std::uint64_t frame, std::uint64_t checksum) {

@@ -1,6 +1,7 @@
 #pragma once
 // Recorded runs. A record is a headless run's seed, scene, screen and length, every
-// input event it was given by frame (in the input-script form, so a record is also
+// input event it was given by frame (touches, keys, the stick, background and
+// foreground) (in the input-script form, so a record is also
 // an input script), and the run's checksum every CHECK_EVERY frames and on its last
 // frame:
 //
@@ -51,14 +52,18 @@ public:
     // False, with the reason in `error`, if the file cannot be written.
     bool Open(const std::filesystem::path& file, std::string& error);
     void Header(std::uint64_t seed, std::uint64_t frames, const std::string& scene, int width, int height);
+    // A frame's input: its touches and keys, the stick (written when it moved) and
+    // its background notices.
     void Input(std::uint64_t frame, const std::vector<engine::RawTouchEvent>& touches,
-               const std::vector<engine::RawKeyEvent>& keys);
+               const std::vector<engine::RawKeyEvent>& keys, engine::RawStick stick = {},
+               const std::vector<bool>& backgrounds = {});
     void Check(std::uint64_t frame, std::uint64_t checksum);
     bool Finish(std::string& error);
 
 private:
     std::filesystem::path m_path;
     std::ofstream m_out;
+    engine::RawStick m_stick;
 };
 
 }  // namespace app

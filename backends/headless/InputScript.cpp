@@ -89,6 +89,23 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             return std::nullopt;
         };
         int frame = 0, finger = 0;
+        if (words.size() >= 2 && (words[1] == "background" || words[1] == "foreground" || words[1] == "stick")) {
+            if (!ParseInt(words[0], 0, MAX_FRAME, frame))
+                return fail("frame '" + std::string(words[0]) + "' is not a whole number from 0 to " + std::to_string(MAX_FRAME));
+            if (script.m_sticks.size() + script.m_backgrounds.size() + 1 > MAX_EVENTS)
+                return fail("more than " + std::to_string(MAX_EVENTS) + " stick and background events");
+            if (words[1] != "stick") {
+                if (words.size() != 2) return fail("expected FRAME " + std::string(words[1]) + ", got '" + std::string(line) + "'");
+                script.m_backgrounds.push_back({frame, words[1] == "background"});
+                continue;
+            }
+            float x = 0, y = 0;
+            if (words.size() != 4) return fail("expected FRAME stick X Y, got '" + std::string(line) + "'");
+            if (!ParseCoord(words[2], x) || !ParseCoord(words[3], y) || std::abs(x) > 1 || std::abs(y) > 1)
+                return fail("stick '" + std::string(words[2]) + " " + std::string(words[3]) + "' is not two numbers from -1 to 1");
+            script.m_sticks.push_back({frame, {x, y}});
+            continue;
+        }
         if (words.size() >= 2 && words[1] == "key") {
             if (words.size() != 4) return fail("expected FRAME key KEY down|up, got '" + std::string(line) + "'");
             if (!ParseInt(words[0], 0, MAX_FRAME, frame))
@@ -139,6 +156,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
                      [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
     std::stable_sort(script.m_keys.begin(), script.m_keys.end(),
                      [](const TimedKey& a, const TimedKey& b) { return a.frame < b.frame; });
+    std::stable_sort(script.m_sticks.begin(), script.m_sticks.end(),
+                     [](const TimedStick& a, const TimedStick& b) { return a.frame < b.frame; });
+    std::stable_sort(script.m_backgrounds.begin(), script.m_backgrounds.end(),
+                     [](const TimedBackground& a, const TimedBackground& b) { return a.frame < b.frame; });
     return script;
 }
 
@@ -176,6 +197,19 @@ void InputScript::Push(int frame) const {
     const auto [first, last] = std::equal_range(m_keys.begin(), m_keys.end(), TimedKey{frame, {}},
                                                 [](const TimedKey& a, const TimedKey& b) { return a.frame < b.frame; });
     for (auto it = first; it != last; ++it) engine::Devices::PushKeyEvent(it->event);
+    const auto [stickFirst, stickLast] =
+        std::equal_range(m_sticks.begin(), m_sticks.end(), TimedStick{frame, {}},
+                         [](const TimedStick& a, const TimedStick& b) { return a.frame < b.frame; });
+    for (auto it = stickFirst; it != stickLast; ++it) engine::Devices::SetStick(it->stick);
+}
+
+std::vector<bool> InputScript::BackgroundsAt(int frame) const {
+    const auto [first, last] =
+        std::equal_range(m_backgrounds.begin(), m_backgrounds.end(), TimedBackground{frame, true},
+                         [](const TimedBackground& a, const TimedBackground& b) { return a.frame < b.frame; });
+    std::vector<bool> out;
+    for (auto it = first; it != last; ++it) out.push_back(it->background);
+    return out;
 }
 
 }  // namespace backends

@@ -95,6 +95,36 @@ TEST_F(ReplayRun, ADifferentSeedOrInputIsARunOfItsOwn) {
     EXPECT_NE(err.find("frame 239 differs"), std::string::npos) << err;
 }
 
+TEST_F(ReplayRun, TheStickAndBackgroundNoticesAreRecordedAndReplay) {
+    // Into play, the stick steers a while, then the app goes to the background and back.
+    std::ofstream(dir.Path() / "input.txt") << "250 0 360 515 down\n253 0 360 515 up\n"
+                                                "420 stick 1 -0.5\n450 stick 0 0\n470 key right down\n480 key right up\n"
+                                                "500 background\n540 foreground\n";
+    const auto record = dir.Path() / "play.replay";
+    {
+        const auto [code, err] = Run({"--headless", "--frames", "600", "--input", (dir.Path() / "input.txt").string(),
+                                      "--record", record.string()});
+        ASSERT_EQ(code, app::EXIT_OK) << err;
+    }
+    const std::string text = ReadFile(record);
+    for (const char* line : {"420 stick 1 -0.5\n", "450 stick 0 0\n", "470 key right down\n", "500 background\n",
+                             "540 foreground\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    {
+        const auto [code, err] = Run({"--replay", record.string()});
+        EXPECT_EQ(code, app::EXIT_OK) << err;
+    }
+    // Without the stick's push the ship stands elsewhere; without the background
+    // notice the game was not paused meanwhile.
+    for (const char* line : {"420 stick 1 -0.5\n", "500 background\n"}) {
+        std::string changed = text;
+        changed.erase(changed.find(line), std::string(line).size());
+        std::ofstream(dir.Path() / "changed.replay") << changed;
+        const auto [code, err] = Run({"--replay", (dir.Path() / "changed.replay").string()});
+        EXPECT_EQ(code, app::EXIT_FAILED) << "without " << line;
+    }
+}
+
 TEST_F(ReplayRun, BrokenRecordsAreUsageErrors) {
     const struct {
         const char* text;

@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"99999999 0 10 10 drag 20 20 99999", "drag ends after frame"},
                     BadLine{"1 0 10 10 drag 20 x 5", "drag end"}, BadLine{"1 key left", "expected FRAME key KEY"},
                     BadLine{"1 key space down", "unknown key 'space'"}, BadLine{"1 key left held", "down or up"},
-                    BadLine{"x key left down", "frame 'x'"}));
+                    BadLine{"x key left down", "frame 'x'"}, BadLine{"1 background now", "expected FRAME background"},
+                    BadLine{"x foreground", "frame 'x'"}, BadLine{"1 stick 0.5", "expected FRAME stick X Y"},
+                    BadLine{"1 stick 1.5 0", "from -1 to 1"}, BadLine{"1 stick 0 nan", "from -1 to 1"}));
 
 TEST(InputScript, KeyLinesPlayOnTheirFramesBesideTouches) {
     std::string error;
@@ -121,6 +123,27 @@ TEST(InputScript, KeyLinesPlayOnTheirFramesBesideTouches) {
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].key, engine::Key::Escape);
     EXPECT_FALSE(queued[1].down);
+    engine::Devices::TakeTouchEvents();
+}
+
+TEST(InputScript, StickAndBackgroundLinesPlayOnTheirFrames) {
+    std::string error;
+    const auto script = Parse("8 foreground\n3 stick -1 0.25\n3 background\n6 stick 0 0\n3 foreground\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->BackgroundsAt(3), (std::vector<bool>{true, false})) << "in file order within a frame";
+    EXPECT_EQ(script->BackgroundsAt(8), (std::vector<bool>{false}));
+    EXPECT_TRUE(script->BackgroundsAt(4).empty());
+    engine::Devices::SetStick({});
+    script->Push(2);
+    EXPECT_EQ(engine::Devices::Stick().x, 0.0f) << "nothing before its frame";
+    script->Push(3);
+    EXPECT_EQ(engine::Devices::Stick().x, -1.0f);
+    EXPECT_EQ(engine::Devices::Stick().y, 0.25f);
+    script->Push(4);
+    EXPECT_EQ(engine::Devices::Stick().x, -1.0f) << "the stick stays where it was put";
+    script->Push(6);
+    EXPECT_EQ(engine::Devices::Stick().x, 0.0f);
+    engine::Devices::TakeKeyEvents();
     engine::Devices::TakeTouchEvents();
 }
 
