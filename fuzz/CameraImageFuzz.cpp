@@ -1,6 +1,10 @@
 // Any bytes as the picture of the image-file camera (--camera FILE): the camera
 // either refuses the file with a reason or delivers whole, opaque frames of the
 // picture turned as a phone's sensor delivers them.
+//
+// Run long sessions with -detect_leaks=0: the camera decodes through the image loader,
+// whose SVG rasteriser keeps a few bytes of some pictures it finds empty (see
+// ImageLoadFuzz.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -51,35 +51,36 @@ inline void RemoveStaleScratchFolders(const std::filesystem::path& parent) {
     }
 }
 
-// A folder of this run's own, made once and removed at exit.
+// A folder of this run's own, made once and removed at exit. The path is never
+// destroyed: static objects go before exit handlers registered while they were made.
 inline const std::filesystem::path& ScratchFolder(const std::string& name) {
-    static const std::filesystem::path dir = [&] {
+    static const std::filesystem::path* const dir = [&] {
         // In memory where the system offers a folder there: saves sync to disk.
         std::error_code error;
         const auto temp = std::filesystem::temp_directory_path();
         const auto parent = std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm") : temp;
         RemoveStaleScratchFolders(parent);
         if (parent != temp) RemoveStaleScratchFolders(temp);
-        auto path = parent / (std::string(SCRATCH_PREFIX) + name + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
+        auto* path = new std::filesystem::path(parent / (std::string(SCRATCH_PREFIX) + name + "-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*path);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(ScratchFolder(""), ignored);
         });
         return path;
     }();
-    return dir;
+    return *dir;
 }
 
 // Configures the platform's data folders under the scratch folder, once.
 inline const std::filesystem::path& ScratchDataDir(const std::string& name) {
-    static const std::filesystem::path dir = [&] {
-        const auto path = ScratchFolder(name) / "data";
-        engine::Platform::Configure(engine::Paths::UnderDataDir(path), false);
+    static const std::filesystem::path* const dir = [&] {
+        auto* path = new std::filesystem::path(ScratchFolder(name) / "data");
+        engine::Platform::Configure(engine::Paths::UnderDataDir(*path), false);
         engine::Platform::GetPaths().Create();
         return path;
     }();
-    return dir;
+    return *dir;
 }
 
 // Writes the input where a loader will read it. A plain write: the crash-safe writer
