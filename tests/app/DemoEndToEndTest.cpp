@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "support/TempDir.h"
+#include "support/CaseNames.h"
 
 using engine::Color32;
 
@@ -127,6 +128,7 @@ struct BadRun {
     int code;
     const char* message;
 };
+void PrintTo(const BadRun& run, std::ostream* os) { *os << testsupport::CaseName(run.extra); }
 
 class DemoRunErrors : public DemoRun, public testing::WithParamInterface<BadRun> {};
 
@@ -159,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRun{{"--assets", "@DIR@/nothing"}, app::EXIT_USAGE, "is not a folder"},
                     BadRun{{"--camera", "@DIR@/nocam.png"}, app::EXIT_USAGE, "nocam.png does not exist"},
                     BadRun{{"--camera", "@DIR@/notes.png"}, app::EXIT_USAGE, "notes.png is not a usable image"},
-                    BadRun{{"--frames", "x"}, app::EXIT_USAGE, "--frames needs a whole number"}));
+                    BadRun{{"--frames", "x"}, app::EXIT_USAGE, "--frames needs a whole number"}),
+    [](const testing::TestParamInfo<BadRun>& run) { return testsupport::CaseName(run.param.extra); });
 
 TEST_F(DemoRun, ASceneThatFailsToLoadIsAFailureNotACrash) {
     const auto assets = m_dir.Path() / "assets";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "support/CaseNames.h"
 
 using app::ParseOptions;
 
@@ -55,6 +56,7 @@ struct BadLine {
     std::vector<std::string> args;
     const char* message;  // part of the error
 };
+void PrintTo(const BadLine& line, std::ostream* os) { *os << testsupport::CaseName(line.args); }
 
 class OptionErrors : public testing::TestWithParam<BadLine> {};
 
@@ -87,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--replay", "run.replay", "--seed", "2"}, "takes the seed, input, length"},
         BadLine{{"--replay", "run.replay", "--record", "again.replay"}, "takes the seed, input, length"},
         BadLine{{"--replay", "run.replay", "--autoplay"}, "an autopilot's touches too"},
-        BadLine{{"--headless", "--frames", "5", "--autoplay=yes"}, "--autoplay takes no value"}));
+        BadLine{{"--headless", "--frames", "5", "--autoplay=yes"}, "--autoplay takes no value"}),
+    [](const testing::TestParamInfo<BadLine>& line) { return testsupport::CaseName(line.param.args); });
 
 }  // namespace

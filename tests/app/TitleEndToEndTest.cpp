@@ -81,6 +81,7 @@ struct DamagedDataCase {
     const char* file;  // below the data folder
     void (*make)(const std::filesystem::path&);
 };
+void PrintTo(const DamagedDataCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedDataRun : public TitleRun, public testing::WithParamInterface<DamagedDataCase> {};
 

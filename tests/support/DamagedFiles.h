@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 namespace testsupport {
 
@@ -15,6 +16,7 @@ struct DamagedFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
 };
+inline void PrintTo(const DamagedFile& file, std::ostream* os) { *os << file.name; }
 
 inline void MakeFolder(const std::filesystem::path& path) { std::filesystem::create_directories(path / "inside"); }
 

@@ -7,6 +7,7 @@
 #include "backends/headless/InputScript.h"
 #include "engine/platform/Devices.h"
 #include "support/TempDir.h"
+#include "support/CaseNames.h"
 
 using backends::InputScript;
 using Type = engine::RawTouchEvent::Type;
@@ -76,6 +77,7 @@ struct BadLine {
     const char* text;
     const char* reason;  // part of the message
 };
+void PrintTo(const BadLine& line, std::ostream* os) { *os << '"' << line.text << '"'; }
 
 class InputScriptErrors : public testing::TestWithParam<BadLine> {};
 
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"1 key space down", "unknown key 'space'"}, BadLine{"1 key left held", "down or up"},
                     BadLine{"x key left down", "frame 'x'"}, BadLine{"1 background now", "expected FRAME background"},
                     BadLine{"x foreground", "frame 'x'"}, BadLine{"1 stick 0.5", "expected FRAME stick X Y"},
-                    BadLine{"1 stick 1.5 0", "from -1 to 1"}, BadLine{"1 stick 0 nan", "from -1 to 1"}));
+                    BadLine{"1 stick 1.5 0", "from -1 to 1"}, BadLine{"1 stick 0 nan", "from -1 to 1"}),
+    [](const testing::TestParamInfo<BadLine>& line) { return testsupport::CaseName(line.param.text); });
 
 TEST(InputScript, KeyLinesPlayOnTheirFramesBesideTouches) {
     std::string error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/text/TtfFont.h"
+#include "support/CaseNames.h"
 
 using backends::TtfFont;
 
@@ -12,6 +13,7 @@ struct Utf8Case {
     std::string bytes;
     std::vector<char32_t> codepoints;
 };
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << testsupport::HexName(c.bytes); }
 
 class DecodeUtf8 : public testing::TestWithParam<Utf8Case> {};
 
@@ -34,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"\xE6" "a", {0xFFFD}},              // cut short: the lead eats the rest
                     Utf8Case{"\xFF" "a", {0xFFFD, U'a'}},        // never a lead byte
                     Utf8Case{"\xE6\x41\x42", {0xFFFD, U'A', U'B'}},  // a continuation that is not one
-                    Utf8Case{"\xF4\x90\x80\x80", {0xFFFD}}));    // beyond U+10FFFF
+                    Utf8Case{"\xF4\x90\x80\x80", {0xFFFD}}),     // beyond U+10FFFF
+    [](const testing::TestParamInfo<Utf8Case>& c) { return testsupport::HexName(c.param.bytes); });
 
 TEST(TtfFont, MeasuresLikeTheStandInUntilOpened) {
     TtfFont font;

@@ -22,6 +22,7 @@ struct SizeCase {
     std::vector<FrameSize> supported;
     std::optional<FrameSize> expected;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class SizeChoice : public testing::TestWithParam<SizeCase> {};
 

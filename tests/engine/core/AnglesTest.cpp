@@ -12,6 +12,7 @@ struct HeadingCase {
     Vec3 direction;
     float heading;
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadingTest : public testing::TestWithParam<HeadingCase> {};
 

@@ -12,6 +12,7 @@ struct RegionCase {
     int width, height;
     PortraitRegion expected;
 };
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
 class PortraitRegions : public testing::TestWithParam<RegionCase> {};
 

@@ -57,6 +57,7 @@ struct TouchCase {
     std::function<void(Node* a, Node* b)> arrange;
     bool touches;
 };
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 struct TouchRules : PhysicsFixture, testing::WithParamInterface<TouchCase> {};
 

@@ -15,6 +15,7 @@ struct OverlapCase {
     Shape a, b;
     bool overlap;
 };
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
 
 class Overlaps : public testing::TestWithParam<OverlapCase> {};
 

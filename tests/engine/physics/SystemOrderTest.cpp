@@ -17,6 +17,7 @@ struct FirstOfAKind {
     std::string name;
     std::function<void(Node&)> make;
 };
+void PrintTo(const FirstOfAKind& c, std::ostream* os) { *os << c.name; }
 
 class SystemMadeInContactTest : public PhysicsFixture, public testing::WithParamInterface<FirstOfAKind> {};
 

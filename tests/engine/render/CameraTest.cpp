@@ -21,6 +21,7 @@ struct ScreenCase {
     float size;
     Vec3 lowerLeft;  // world point of screen pixel (0, 0)
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenToWorld : public testing::TestWithParam<ScreenCase> {};
 

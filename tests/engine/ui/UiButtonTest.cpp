@@ -46,6 +46,10 @@ struct SwitchCase {
     bool interactable;
     int clicks;
 };
+std::string CaseName(const SwitchCase& c) {
+    return std::string(c.enabled ? "Enabled" : "Disabled") + (c.interactable ? "Interactable" : "NotInteractable");
+}
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << CaseName(c); }
 
 class ButtonSwitches : public ButtonFixture, public testing::WithParamInterface<SwitchCase> {};
 
@@ -58,7 +62,8 @@ TEST_P(ButtonSwitches, ClicksOnlyWhenEnabledAndInteractable) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, ButtonSwitches,
                          testing::Values(SwitchCase{true, true, 1}, SwitchCase{false, true, 0},
-                                         SwitchCase{true, false, 0}, SwitchCase{false, false, 0}));
+                                         SwitchCase{true, false, 0}, SwitchCase{false, false, 0}),
+                         [](const testing::TestParamInfo<SwitchCase>& c) { return CaseName(c.param); });
 
 TEST_F(ButtonFixture, APressAndAReleaseMustBothBeOnTheButton) {
     bench.Down(360, 640);

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/RawImage.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "support/CaseNames.h"
 
 using namespace engine;
 using uitest::Box;
@@ -17,6 +18,7 @@ struct ClampCase {
     float stored;
     float expected;
 };
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.stored; }
 
 class FillClamp : public testing::TestWithParam<ClampCase> {};
 
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Values, FillClamp,
                          testing::Values(ClampCase{-0.5f, 0}, ClampCase{0, 0}, ClampCase{0.25f, 0.25f},
                                          ClampCase{1, 1}, ClampCase{1.7f, 1}, ClampCase{std::nanf(""), 0},
                                          ClampCase{std::numeric_limits<float>::infinity(), 1},
-                                         ClampCase{-std::numeric_limits<float>::infinity(), 0}));
+                                         ClampCase{-std::numeric_limits<float>::infinity(), 0}),
+                         [](const testing::TestParamInfo<ClampCase>& c) { return testsupport::CaseName(c.param.stored); });
 
 // A 200 x 100 gauge at (260, 590)-(460, 690), showing the right half of a 64 x 32 texture.
 struct GaugeFixture : testing::Test {

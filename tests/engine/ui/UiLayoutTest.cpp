@@ -7,6 +7,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "support/CaseNames.h"
 
 using namespace engine;
 using uitest::Box;
@@ -26,6 +27,7 @@ struct LayoutCase {
     std::function<Node*(Node* canvas)> build;
     Rect expected;  // canvas units, from the bottom left
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class UiLayoutTest : public testing::TestWithParam<LayoutCase> {
 protected:
@@ -86,6 +88,11 @@ struct ScaleCase {
     float match;
     float expected;
 };
+std::string CaseName(const ScaleCase& c) {
+    return "Screen" + std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + "Match" +
+           testsupport::CaseName(c.match);
+}
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << CaseName(c); }
 
 class CanvasScaleTest : public testing::TestWithParam<ScaleCase> {};
 
@@ -106,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaleTest,
                                          ScaleCase{{720, 1600}, 0, 1},  // a tall screen, width matched
                                          ScaleCase{{720, 1600}, 1, 1.25f},
                                          ScaleCase{{1440, 1280}, 0.5f, 1.41421356f},  // halfway in log space
-                                         ScaleCase{{0, 0}, 0, 1}));
+                                         ScaleCase{{0, 0}, 0, 1}),
+                         [](const testing::TestParamInfo<ScaleCase>& c) { return CaseName(c.param); });
 
 TEST(CanvasScale, ConstantPixelSizeAndBadReferenceFallBackSafely) {
     uitest::Bench bench;

@@ -18,6 +18,7 @@ struct BreakCase {
     float maxWidth;  // pixels at size 10: ASCII 5 wide, Japanese 10
     std::vector<std::string> lines;
 };
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
 
 class LineBreaks : public testing::TestWithParam<BreakCase> {};
 
@@ -60,6 +61,15 @@ struct AlignCase {
     Text::Alignment alignment;
     Vec2 firstLine;  // top-left of the line "AB" in pixels
 };
+std::string CaseName(const AlignCase& c) {
+    switch (c.alignment) {
+        case Text::Alignment::UpperLeft: return "UpperLeft";
+        case Text::Alignment::MiddleCenter: return "MiddleCenter";
+        case Text::Alignment::LowerRight: return "LowerRight";
+        default: return "Alignment" + std::to_string(static_cast<int>(c.alignment));
+    }
+}
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << CaseName(c); }
 
 class TextAlignment : public TextFixture, public testing::WithParamInterface<AlignCase> {};
 
@@ -81,7 +91,8 @@ TEST_P(TextAlignment, PlacesEachLineInTheBox) {
 INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignment,
                          testing::Values(AlignCase{Text::Alignment::UpperLeft, {260, 590}},
                                          AlignCase{Text::Alignment::MiddleCenter, {350, 616}},
-                                         AlignCase{Text::Alignment::LowerRight, {440, 642}}));
+                                         AlignCase{Text::Alignment::LowerRight, {440, 642}}),
+                         [](const testing::TestParamInfo<AlignCase>& c) { return CaseName(c.param); });
 
 TEST_F(TextFixture, WrapsAtTheBoxWidthAndScalesWithTheCanvas) {
     text->m_text = "とても長いタイトルの文字列です";  // 15 characters of 20 pixels in a 200 box

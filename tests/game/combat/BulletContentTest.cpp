@@ -31,6 +31,7 @@ struct Shipped {
     int kind;  // a BULLET_TYPE, or -1 for a hit effect
     bool enemy;
 };
+void PrintTo(const Shipped& shipped, std::ostream* os) { *os << shipped.path; }
 
 class ShippedTemplate : public ::testing::TestWithParam<Shipped> {
 protected:

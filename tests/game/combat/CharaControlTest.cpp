@@ -92,6 +92,7 @@ struct EdgeCase {
     Vec2 delta;
     Vec3 expected;
 };
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 class CharaEdges : public CharaFixture, public testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(CharaEdges, ADragPastAnEdgeStopsThirtyInsideAndTheOtherAxisMovesFreely) {

@@ -189,6 +189,7 @@ struct StoreLinkCase {
     bool android;
     const char* link;
 };
+void PrintTo(const StoreLinkCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreLinkTest : public testing::TestWithParam<StoreLinkCase> {};
 

@@ -100,6 +100,7 @@ struct ComesIntoView {
     // Makes a service appear after an empty search; returns it.
     PauseManager* (*appear)(World& world);
 };
+void PrintTo(const ComesIntoView& c, std::ostream* os) { *os << c.name; }
 
 class PauseServiceLookup : public testing::TestWithParam<ComesIntoView> {};
 

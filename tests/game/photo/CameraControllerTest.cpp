@@ -23,6 +23,7 @@ struct SourceCase {
     bool back;
     int x, y;
 };
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptureSources : public testing::TestWithParam<SourceCase> {};
 

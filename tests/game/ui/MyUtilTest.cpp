@@ -67,6 +67,7 @@ struct RandomCase {
     std::vector<int> exact;  // when the result is fixed
     int size;
 };
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
 
 class RandomNums : public testing::TestWithParam<RandomCase> {};
 

@@ -25,6 +25,7 @@ struct AspectCase {
     float expected;  // orthographic size, from 640
     bool logged;
 };
+void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraAspectFit : public testing::TestWithParam<AspectCase> {};
 
