@@ -21,6 +21,7 @@
 #include "game/frame/MainScene.h"
 #include "game/photo/PhotoData.h"
 #include "game/ui/MyUtil.h"
+#include "game/ui/SoundManager.h"
 
 namespace game {
 
@@ -133,6 +134,7 @@ void EnemyBase::OnContactBegin(Collider& other) {
     if (m_hp <= 0) return;
     BulletBase* bullet = ContactBullet(other);
     if (!bullet) return;
+    SoundManager::PlaySEIfAny(m_hitSe);
     Damage(bullet->m_power);
     bullet->Hit();
 }
@@ -192,6 +194,7 @@ void EnemyBase::Dead() {
         Log::Warning("MainScene has no stage driver; the stage triggers of " + node->Name() + " are lost");
     }
     AddScore();
+    SoundManager::PlaySEIfAny(m_deadSe);
     m_isDead = true;
     SetAnimatorEnabled(false);
     SetLayerByName(node, GameDefine::LAYER_DEFAULT);
@@ -326,6 +329,8 @@ void EnemyBase::Describe(TypeBuilder<EnemyBase>& t) {
     t.Field("m_hpTriggerInfoList", &EnemyBase::m_hpTriggerInfoList);
     t.Field("m_enemyPartsList", &EnemyBase::m_enemyPartsList);
     t.Field("m_stageTriggerInfoList", &EnemyBase::m_stageTriggerInfoList);
+    t.Field("m_hitSe", &EnemyBase::m_hitSe);
+    t.Field("m_deadSe", &EnemyBase::m_deadSe);
     t.Method("Remove", &EnemyBase::Remove);
     t.Method("PartsAnimationStart", &EnemyBase::PartsAnimationStart);
     t.Method("AnimationDamageLock", &EnemyBase::AnimationDamageLock);

@@ -98,6 +98,9 @@ public:
     std::vector<EnemyHpTriggerInfo> m_hpTriggerInfoList;
     std::vector<engine::Ref<EnemyPartsBase>> m_enemyPartsList;
     std::vector<StageTriggerInfo> m_stageTriggerInfoList;
+    // Sound effects by name, empty for none: when a shot strikes, and when it breaks.
+    std::string m_hitSe;
+    std::string m_deadSe;
 
     // ---- Run-time state ---------------------------------------------------------
     engine::Ref<engine::RigidBody> m_rigidBody;

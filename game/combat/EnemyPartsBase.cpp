@@ -16,6 +16,7 @@
 #include "game/frame/GlobalScript.h"
 #include "game/frame/MainScene.h"
 #include "game/ui/MyUtil.h"
+#include "game/ui/SoundManager.h"
 
 namespace game {
 
@@ -55,6 +56,7 @@ void EnemyPartsBase::OnContactBegin(Collider& other) {
     // A homing missile's collider sits on its body child, below the bullet itself.
     BulletBase* bullet = node->GetComponentInParent<BulletBase>();
     if (!bullet) return;
+    SoundManager::PlaySEIfAny(m_hitSe);
     Damage(bullet->m_power);
     bullet->Hit();
 }
@@ -89,6 +91,7 @@ void EnemyPartsBase::Dead() {
     if (EnemyBase* parent = m_parentEnemyBase.Get()) parent->EnemyPartsBreak(node->Name());
     m_hp = 0;
     m_isDead = true;
+    SoundManager::PlaySEIfAny(m_deadSe);
     if (m_animator) m_animator->SetEnabled(false);
     for (BulletGenerator* generator : node->GetComponentsInChildren<BulletGenerator>()) {
         generator->m_autoShot = false;
@@ -119,6 +122,8 @@ void EnemyPartsBase::Describe(TypeBuilder<EnemyPartsBase>& t) {
     t.Field("m_deadParticleObject", &EnemyPartsBase::m_deadParticleObject);
     t.Field("m_hpTriggerInfoList", &EnemyPartsBase::m_hpTriggerInfoList);
     t.Field("m_stageTriggerInfoList", &EnemyPartsBase::m_stageTriggerInfoList);
+    t.Field("m_hitSe", &EnemyPartsBase::m_hitSe);
+    t.Field("m_deadSe", &EnemyPartsBase::m_deadSe);
     t.Method("AnimationDamageLock", &EnemyPartsBase::AnimationDamageLock);
     t.Method("ChangeAnimationSpeed", &EnemyPartsBase::ChangeAnimationSpeed);
 }

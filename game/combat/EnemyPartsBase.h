@@ -51,6 +51,9 @@ public:
     engine::Ref<engine::Node> m_deadParticleObject;
     std::vector<EnemyHpTriggerInfo> m_hpTriggerInfoList;
     std::vector<StageTriggerInfo> m_stageTriggerInfoList;
+    // Sound effects by name, empty for none: when a shot strikes, and when it breaks.
+    std::string m_hitSe;
+    std::string m_deadSe;
 
     // ---- Run-time state ---------------------------------------------------------
     engine::Ref<engine::RigidBody> m_rigidBody;

@@ -5,9 +5,8 @@
 
 namespace game {
 
-void ObjectSoundManager::PlaySe(std::string seName) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(seName);
-}
+// Objects that play sounds are also tried on fields without a sound service.
+void ObjectSoundManager::PlaySe(std::string seName) { SoundManager::PlaySEIfAny(seName); }
 
 void ObjectSoundManager::Describe(engine::TypeBuilder<ObjectSoundManager>& t) {
     t.Method("PlaySe", &ObjectSoundManager::PlaySe);

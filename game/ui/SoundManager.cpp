@@ -90,6 +90,11 @@ void SoundManager::PlaySE(const std::string& seName) {
     _PlaySE(seName);
 }
 
+void SoundManager::PlaySEIfAny(const std::string& seName) {
+    if (seName.empty()) return;
+    if (SoundManager* sound = TryInstance()) sound->PlaySE(seName);
+}
+
 void SoundManager::_PlaySE(const std::string& seName) {
     // The list belongs to one frame even when a caller's tick runs before ours.
     if (_frameSeListFrame != Time::FrameCount()) {

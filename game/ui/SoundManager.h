@@ -40,6 +40,9 @@ public:
     // Fades the track out; a pending switch still happens.
     void FadeOutBGM(float fadeSpeedRate);
     void PlaySE(const std::string& seName);
+    // For objects whose templates may name a sound: nothing for an empty name or
+    // when no sound service is loaded (an object tested on its own).
+    static void PlaySEIfAny(const std::string& seName);
     void SetDefaultVolume();
     // Sets both sources' volumes and keeps them in the settings store.
     void ChangeVolume(float BGMVolume, float SEVolume);
