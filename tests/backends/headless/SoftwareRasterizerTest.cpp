@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "backends/headless/SoftwareRasterizer.h"
 #include "backends/text/TtfFont.h"
@@ -110,6 +112,25 @@ TEST(SoftwareRasterizer, TextureRowZeroIsTheBottomOfThePicture) {
     EXPECT_EQ(canvas.frame.At(0, 3), (Color32{0, 255, 0, 255}));
 }
 
+TEST(SoftwareRasterizer, CoordinatesBeyondTheTextureRepeatItsEdgeTexels) {
+    Texture texture(4, 1);
+    for (int x = 0; x < 4; ++x) texture.SetPixel(x, 0, {static_cast<unsigned char>(10 + x), 0, 0, 255});
+    // 8 pixels spanning texture coordinates -0.5..1.5: two pixels a texel, one texel
+    // beyond each edge.
+    for (const bool mirrored : {false, true}) {
+        Canvas canvas(8, 1);
+        DrawCommand quad = Rect(0, 0, 8, 1);
+        quad.texture = &texture;
+        quad.uv = mirrored ? std::array<Vec2, 4>{Vec2{1.5f, 1}, {-0.5f, 1}, {-0.5f, 0}, {1.5f, 0}}
+                           : std::array<Vec2, 4>{Vec2{-0.5f, 1}, {1.5f, 1}, {1.5f, 0}, {-0.5f, 0}};
+        canvas.list.commands = {quad};
+        canvas.Draw();
+        const int want[8] = {10, 10, 10, 11, 12, 13, 13, 13};
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(canvas.frame.At(mirrored ? 7 - x : x, 0).r, want[x]) << "pixel " << x << (mirrored ? " mirrored" : "");
+    }
+}
+
 TEST(SoftwareRasterizer, TintsAndBlendsWithStraightAlpha) {
     Texture texture(1, 1);
     texture.SetPixel(0, 0, {255, 255, 255, 255});
@@ -159,6 +180,127 @@ TEST(SoftwareRasterizer, WideTexturedSpansBlendExactlyAsSinglePixels) {
                                    static_cast<unsigned char>(div255(div255(t.b * tb) * a + background.b * keep)),
                                    static_cast<unsigned char>(a + div255(background.a * keep))};
                 ASSERT_EQ(canvas.frame.At(x, y), want) << "pixel " << x << ", " << y << " with tint alpha " << tint.a;
+            }
+    }
+}
+
+// Textured spans take several paths (groups of clear or opaque texels, tinted or
+// not, samples beyond the texture clamped to its edge); whatever the path, every
+// pixel must be the one-pixel formula applied to the texel it samples. Which texel
+// that is comes from drawing the same quad with a texture whose texels name
+// themselves; the real texture is then drawn over a varied, translucent background.
+struct SpanCase {
+    const char* name;
+    float degrees;
+    Color tint;
+    int clearRun;   // texels in a row of each alpha run: 0 cycles through many alphas
+    float uvBegin;  // texture coordinates from uvBegin to uvEnd across the quad
+    float uvEnd;
+};
+
+class TexturedSpans : public testing::TestWithParam<SpanCase> {};
+
+TEST_P(TexturedSpans, EveryPixelIsTheFormulaOfTheTexelItSamples) {
+    const SpanCase& param = GetParam();
+    constexpr int SIDE = 24, CANVAS = 48;
+    const auto div255 = [](int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+    const auto byte = [](float c) { return c >= 1 ? 255 : static_cast<int>(c * 255.0f + 0.5f); };
+
+    Texture named(SIDE, SIDE), picture(SIDE, SIDE), background(CANVAS, CANVAS);
+    const std::vector<unsigned char> alphas{0, 1, 127, 128, 200, 254, 255};
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            named.SetPixel(x, y, {static_cast<unsigned char>(x), static_cast<unsigned char>(y), 0, 255});
+            const int i = y * SIDE + x;
+            const unsigned char alpha = param.clearRun == 0 ? alphas[static_cast<std::size_t>(i) % alphas.size()]
+                                        : (x / param.clearRun) % 3 == 0 ? 0
+                                        : (x / param.clearRun) % 3 == 1 ? 255
+                                                                        : static_cast<unsigned char>(40 + x * 7);
+            picture.SetPixel(x, y, {static_cast<unsigned char>(x * 11), static_cast<unsigned char>(255 - y * 9),
+                                    static_cast<unsigned char>(i % 256), alpha});
+        }
+    for (int y = 0; y < CANVAS; ++y)
+        for (int x = 0; x < CANVAS; ++x)
+            background.SetPixel(x, y, {static_cast<unsigned char>(x * 5), static_cast<unsigned char>(y * 5),
+                                       static_cast<unsigned char>((x + y) * 3), static_cast<unsigned char>(90 + x + y)});
+
+    Canvas canvas(CANVAS, CANVAS);
+    canvas.list.clearColor = {0, 0, 0, 0};
+    DrawCommand under = Rect(0, 0, CANVAS, CANVAS);
+    under.texture = &background;
+    const float a = param.uvBegin, b = param.uvEnd;
+    DrawCommand quad = Turned(CANVAS / 2.0f, CANVAS / 2.0f, 30, param.degrees, Color::White());
+    quad.uv = {Vec2{a, b}, {b, b}, {b, a}, {a, a}};
+    quad.texture = &named;
+    canvas.list.commands = {quad};
+    canvas.Draw();
+    const Framebuffer sampled = canvas.frame;
+    canvas.list.commands = {under};
+    canvas.Draw();
+    const Framebuffer below = canvas.frame;
+    quad.texture = &picture;
+    quad.color = param.tint;
+    canvas.list.commands = {under, quad};
+    canvas.Draw();
+
+    const int tr = byte(param.tint.r), tg = byte(param.tint.g), tb = byte(param.tint.b), ta = byte(param.tint.a);
+    int covered = 0;
+    for (int y = 0; y < CANVAS; ++y)
+        for (int x = 0; x < CANVAS; ++x) {
+            const Color32 at = sampled.At(x, y), dst = below.At(x, y);
+            if (at.a == 0) {
+                ASSERT_EQ(canvas.frame.At(x, y), dst) << "outside the quad, at " << x << ", " << y;
+                continue;
+            }
+            ++covered;
+            const Color32 t = picture.GetPixel(at.r, at.g);
+            const int alpha = div255(t.a * ta), keep = 255 - alpha;
+            const Color32 want{static_cast<unsigned char>(div255(div255(t.r * tr) * alpha + dst.r * keep)),
+                               static_cast<unsigned char>(div255(div255(t.g * tg) * alpha + dst.g * keep)),
+                               static_cast<unsigned char>(div255(div255(t.b * tb) * alpha + dst.b * keep)),
+                               static_cast<unsigned char>(alpha + div255(dst.a * keep))};
+            ASSERT_EQ(canvas.frame.At(x, y), want) << "pixel " << x << ", " << y << " sampling texel " << int(at.r) << ", " << int(at.g);
+        }
+    EXPECT_NEAR(covered, 30 * 30, 60) << "the quad is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TexturedSpans,
+    testing::Values(SpanCase{"WhiteTintRunsOfClearAndOpaque", 30, Color::White(), 5, 0, 1},
+                    SpanCase{"WhiteTintManyAlphas", 0, Color::White(), 0, 0, 1},
+                    SpanCase{"OpaqueTintRuns", 77, {0.4f, 1, 0.7f, 1}, 6, 0, 1},
+                    SpanCase{"TranslucentTintManyAlphas", 12, {1, 0.5f, 0.25f, 0.6f}, 0, 0, 1},
+                    SpanCase{"TranslucentTintRuns", 200, {0.9f, 0.8f, 1, 0.3f}, 4, 0, 1},
+                    SpanCase{"CoordinatesBeyondTheTextureClampToItsEdge", 15, {1, 0.6f, 1, 1}, 5, -0.4f, 1.3f},
+                    SpanCase{"MirroredCoordinatesBeyondTheTexture", 0, Color::White(), 3, 1.5f, -0.5f}),
+    [](const testing::TestParamInfo<SpanCase>& spanCase) { return std::string(spanCase.param.name); });
+
+TEST(SoftwareRasterizer, WideTranslucentColourSpansBlendExactlyAsSinglePixels) {
+    const auto div255 = [](int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+    constexpr int W = 37;
+    Texture background(W, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < W; ++x)
+            background.SetPixel(x, y, {static_cast<unsigned char>(x * 7), static_cast<unsigned char>(y * 90),
+                                       static_cast<unsigned char>(255 - x * 3), static_cast<unsigned char>(x * 6 + y)});
+    for (const Color& colour : {Color{1, 0.5f, 0.2f, 0.4f}, Color{0, 0, 0, 0.99f}, Color{1, 1, 1, 0.01f}}) {
+        Canvas canvas(W, 3);
+        canvas.list.clearColor = {0, 0, 0, 0};
+        DrawCommand under = Rect(0, 0, W, 3);
+        under.texture = &background;
+        canvas.list.commands = {under};
+        canvas.Draw();
+        const Framebuffer below = canvas.frame;
+        canvas.list.commands = {under, Rect(0, 0, W, 3, colour)};
+        canvas.Draw();
+        const auto byte = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
+        const int r = byte(colour.r), g = byte(colour.g), b = byte(colour.b), a = byte(colour.a), keep = 255 - a;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Color32 dst = below.At(x, y);
+                const Color32 want{static_cast<unsigned char>(div255(r * a + dst.r * keep)), static_cast<unsigned char>(div255(g * a + dst.g * keep)),
+                                   static_cast<unsigned char>(div255(b * a + dst.b * keep)), static_cast<unsigned char>(a + div255(dst.a * keep))};
+                ASSERT_EQ(canvas.frame.At(x, y), want) << "pixel " << x << ", " << y << " under alpha " << colour.a;
             }
     }
 }
