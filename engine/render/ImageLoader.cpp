@@ -1,6 +1,6 @@
-// Image decoding goes through SDL2_image, which needs no window or SDL_Init. Only
-// PNG and SVG are accepted (told by content, not by file name), so the other decoders
-// SDL2_image carries never see outside bytes. Sizes are checked before decoding: a
+// PNG decoding goes through libpng (PngDecoder), SVG through SDL2_image, which needs
+// no window or SDL_Init. Only PNG and SVG are accepted (told by content, not by file
+// name), so the other decoders SDL2_image carries never see outside bytes. Sizes are checked before decoding: a
 // PNG's header is read here, and an SVG is always drawn at a size chosen here (its own
 // declared size, bounded), since its natural size could ask for any allocation.
 #include "engine/render/ImageLoader.h"
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/platform/Log.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 
@@ -226,21 +227,19 @@ std::optional<std::pair<int, int>> SvgSize(std::span<const std::uint8_t> bytes, 
     return std::pair{static_cast<int>(w), static_cast<int>(h)};
 }
 
-std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, bool forceAlpha, const std::string& name) {
+// SVG pictures always have transparency.
+std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, const std::string& name) {
     if (!SizeAllowed(surface->w, surface->h)) {
         Log::Error(name + ": decoded image of " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
                    " is outside the size limits");
         return nullptr;
     }
-    bool alpha = forceAlpha || SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || SDL_HasColorKey(surface);
-    if (const SDL_Palette* palette = surface->format->palette)
-        for (int i = 0; i < palette->ncolors && !alpha; ++i) alpha = palette->colors[i].a != 255;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
         Log::Error(name + ": cannot convert the image's pixels: " + SDL_GetError());
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24);
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, TextureFormat::RGBA32);
     std::vector<Color32> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h));
     if (SDL_LockSurface(rgba) == 0) {
         const auto* base = static_cast<const std::uint8_t*>(rgba->pixels);
@@ -290,18 +289,19 @@ std::shared_ptr<Texture> Decode(std::span<const std::uint8_t> bytes, const std::
         if (const std::string ignored = UnsupportedSvgConstructs(Text(bytes, bytes.size())); !ignored.empty())
             Log::Warning(name + ": uses what the SVG renderer ignores (" + ignored + "); it will not look as authored");
     }
+    if (png) return PngDecoder::Decode(bytes, name);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) {
         Log::Error(name + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_Surface* surface = png ? IMG_LoadPNG_RW(stream) : IMG_LoadSizedSVG_RW(stream, svgWidth, svgHeight);
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(stream, svgWidth, svgHeight);
     SDL_RWclose(stream);
     if (!surface) {
-        Log::Error(name + ": damaged " + (png ? "PNG" : "SVG") + " image: " + IMG_GetError());
+        Log::Error(name + ": damaged SVG image: " + IMG_GetError());
         return nullptr;
     }
-    auto texture = FromSurface(surface, !png, name);
+    auto texture = FromSurface(surface, name);
     SDL_FreeSurface(surface);
     return texture;
 }

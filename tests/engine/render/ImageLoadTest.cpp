@@ -59,6 +59,57 @@ TEST_F(ImageLoad, OpaquePngIsRgb24) {
     EXPECT_EQ(texture->GetPixel(1, 1), (Color32{0, 255, 255, 255}));
 }
 
+// One-row pictures of every colour type that can carry transparency, read left to
+// right; a tRNS colour key becomes alpha whatever the depth.
+struct PngCase {
+    const char* name;
+    const char* file;
+    TextureFormat format;
+    std::vector<Color32> row;
+};
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
+
+class PngColours : public rendertest::AssetFixture, public testing::WithParamInterface<PngCase> {};
+
+TEST_P(PngColours, DecodeToTheirColoursAndAlpha) {
+    LogCapture log;
+    const auto texture = ImageLoader::Decode(ReadFixture(std::string("png/") + GetParam().file), GetParam().file);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Format(), GetParam().format);
+    ASSERT_EQ(texture->Width(), static_cast<int>(GetParam().row.size()));
+    ASSERT_EQ(texture->Height(), 1);
+    for (int x = 0; x < texture->Width(); ++x)
+        EXPECT_EQ(texture->GetPixel(x, 0), GetParam().row[static_cast<std::size_t>(x)]) << "pixel " << x;
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PngColours,
+    testing::Values(
+        PngCase{"GreyWithKey", "grey_key.png", TextureFormat::RGBA32,
+                {{119, 119, 119, 255}, {255, 255, 255, 0}, {0, 0, 0, 255}}},
+        PngCase{"FourBitGreyWithKey", "grey4_key.png", TextureFormat::RGBA32, {{119, 119, 119, 255}, {255, 255, 255, 0}}},
+        PngCase{"SixteenBitGreyWithKey", "grey16_key.png", TextureFormat::RGBA32,
+                {{119, 119, 119, 255}, {255, 255, 255, 0}}},
+        PngCase{"RgbWithKey", "rgb_key.png", TextureFormat::RGBA32, {{10, 20, 30, 255}, {1, 2, 3, 0}}},
+        PngCase{"PaletteWithAlpha", "palette_alpha.png", TextureFormat::RGBA32,
+                {{255, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255}}},
+        PngCase{"Grey", "grey.png", TextureFormat::RGB24, {{119, 119, 119, 255}, {0, 0, 0, 255}}},
+        PngCase{"GreyAndAlpha", "grey_alpha.png", TextureFormat::RGBA32, {{200, 200, 200, 64}}}),
+    [](const testing::TestParamInfo<PngCase>& c) { return std::string(c.param.name); });
+
+// Damage anywhere in the file is refused with one line naming it, even where the
+// pixels themselves could be read.
+TEST_F(ImageLoad, DamagedPngsAreRefusedAndLoggedAsDamaged) {
+    for (const char* file : {"truncated.png", "no_end.png", "bad_checksum.png", "past_palette.png"}) {
+        SCOPED_TRACE(file);
+        LogCapture log;
+        EXPECT_FALSE(ImageLoader::Decode(ReadFixture(std::string("png/") + file), file));
+        EXPECT_EQ(log.Count(std::string(file) + ": damaged PNG image"), 1);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+}
+
 TEST_F(ImageLoad, SvgIsDrawnAtItsDeclaredSize) {
     auto texture = Resources::Load<Texture>("Sprites/vector");
     ASSERT_TRUE(texture);
