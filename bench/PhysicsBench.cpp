@@ -10,20 +10,32 @@
 // Box2D runs the same scene with sensor fixtures on dynamic bodies, no gravity,
 // filter bits from the same matrix. Two differences are accounted for: Box2D's
 // touching flags after step N describe the positions before that step's move (ours
-// describe the positions after it), and Box2D moves at most 2 length units a step,
-// so its world is ours scaled by 1/20. Box2D gives polygons a skin of
-// b2_polygonRadius; its boxes are made that much smaller, leaving only rounded
-// corners to differ. Before timing, both engines run the same steps and their pair
-// sets are compared; the figures are printed with the timings and the ratio.
+// describe the positions after it), and Box2D moves at most 2 length units a step
+// and fattens its tree's boxes by a fixed length, so its world is ours scaled down;
+// 1/40 was measured its best (1/20 is slower, 1/80 no faster and rounds more corners).
+// Box2D gives polygons a
+// skin of b2_polygonRadius; its boxes are made that much smaller, leaving only
+// rounded corners to differ.
+//
+// Before timing, both engines run the same 60 steps and their pair sets are
+// compared. A pair found by one engine only is allowed when it lies in the band the
+// two cannot agree on: it overlaps with every shape grown by POSITION_SLACK, and no
+// longer overlaps with every shape shrunk by POSITION_SLACK, boxes by Box2D's skin
+// as well (its rounded corners lie between the two). POSITION_SLACK covers the
+// rounding of positions integrated at two scales. Any other difference fails the
+// run (exit code 1). The step's heap allocations are counted once warm.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -43,9 +55,38 @@
 using namespace engine;
 
 namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
 
 constexpr float DT = World::FIXED_DELTA_TIME;
-constexpr float BOX2D_SCALE = 1.0f / 20;  // Box2D metres per world unit
+constexpr float BOX2D_SCALE = 1.0f / 40;  // Box2D metres per world unit
+// World units by which positions integrated by the two engines may differ.
+constexpr float POSITION_SLACK = 0.01f;
+constexpr int COUNTS[] = {500, 1000, 2000, 8000, 32000};
 
 // Steps between turns of the velocities for a workload of `count`.
 int FlipPeriod(int count) { return std::max(1, static_cast<int>(std::lround(30 * std::sqrt(count / 2000.0)))); }
@@ -133,6 +174,7 @@ public:
                 collider = circle;
             }
             m_index[collider] = static_cast<int>(i);
+            m_colliders.push_back(collider);
         }
     }
     void Step() {
@@ -148,11 +190,13 @@ public:
         for (const auto& [a, b] : m_physics.Contacts()) out.insert(std::minmax(m_index.at(a), m_index.at(b)));
         return out;
     }
+    Shape ShapeOf(int index) const { return m_colliders[static_cast<std::size_t>(index)]->WorldShape(); }
 
 private:
     World m_world;
     PhysicsSystem& m_physics = m_world.System<PhysicsSystem>();
     std::vector<RigidBody*> m_bodies;
+    std::vector<Collider*> m_colliders;
     std::map<const Collider*, int> m_index;
     int m_flipPeriod;
     int m_steps = 0;
@@ -245,30 +289,62 @@ void Run(benchmark::State& state) {
     Engine engine(MakeWorkload(count, SEED));
     for (int i = 0; i < WARM_UP; ++i) engine.Step();
     double touching = 0;
+    g_allocations = 0;
+    g_counting = true;
     for (auto _ : state) {
         engine.Step();
         touching += static_cast<double>(engine.Touching());
     }
-    state.counters["pairs"] = touching / static_cast<double>(state.iterations());
+    g_counting = false;
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["pairs"] = touching / iterations;
+    state.counters["allocs/step"] = static_cast<double>(g_allocations.load()) / iterations;
     state.SetItemsProcessed(state.iterations() * count);
 }
 
 void OurStep(benchmark::State& state) { Run<Ours>(state); }
 void Box2DStep(benchmark::State& state) { Run<Box2D>(state); }
 
-BENCHMARK(OurStep)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Box2DStep)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+void Counts(benchmark::internal::Benchmark* b) {
+    for (const int count : COUNTS) b->Arg(count);
+}
+BENCHMARK(OurStep)->Apply(Counts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Box2DStep)->Apply(Counts)->Unit(benchmark::kMicrosecond);
+
+// A shape grown (or, for a negative amount, shrunk) by `by` on every side.
+Shape Grown(Shape shape, float by) {
+    if (shape.kind == Shape::Kind::Circle) shape.radius = std::max(0.0f, shape.radius + by);
+    else shape.halfExtents = {std::max(0.0f, shape.halfExtents.x + by), std::max(0.0f, shape.halfExtents.y + by)};
+    return shape;
+}
+
+// Whether two engines may disagree on a pair: see the file's comment.
+bool InDisagreementBand(const Shape& a, const Shape& b) {
+    const float skin = b2_polygonRadius / BOX2D_SCALE;
+    const auto shrink = [skin](const Shape& s) {
+        return Grown(s, -(POSITION_SLACK + (s.kind == Shape::Kind::Box ? skin : 0.0f)));
+    };
+    return Shape::Overlap(Grown(a, POSITION_SLACK), Grown(b, POSITION_SLACK)) && !Shape::Overlap(shrink(a), shrink(b));
+}
 
 // Runs both engines through the same steps and compares what they found: ours after
-// step N against Box2D's after step N + 1.
-void ComparePairs(int count) {
+// step N against Box2D's after step N + 1. False when a difference lies outside the
+// band the two may disagree on.
+bool ComparePairs(int count) {
     const std::vector<Item> items = MakeWorkload(count, SEED);
     Ours ours(items);
     Box2D box2d(items);
     box2d.Step();
-    std::size_t same = 0, onlyOurs = 0, onlyBox2D = 0, withBox = 0;
+    std::size_t same = 0, onlyOurs = 0, onlyBox2D = 0, withBox = 0, unexplained = 0;
     const auto involvesBox = [&](const std::pair<int, int>& pair) {
         return items[static_cast<std::size_t>(pair.first)].box || items[static_cast<std::size_t>(pair.second)].box;
+    };
+    const auto differs = [&](const std::pair<int, int>& pair, int step, const char* finder) {
+        withBox += involvesBox(pair);
+        if (InDisagreementBand(ours.ShapeOf(pair.first), ours.ShapeOf(pair.second))) return;
+        if (++unexplained <= 5)
+            std::printf("  step %d: colliders %d and %d found only by %s, clear of the band\n", step, pair.first,
+                        pair.second, finder);
     };
     for (int step = 0; step < 60; ++step) {
         ours.Step();
@@ -279,18 +355,19 @@ void ComparePairs(int count) {
                 ++same;
             } else {
                 ++onlyOurs;
-                withBox += involvesBox(pair);
+                differs(pair, step, "ours");
             }
         }
         for (const auto& pair : b) {
             if (a.count(pair)) continue;
             ++onlyBox2D;
-            withBox += involvesBox(pair);
+            differs(pair, step, "Box2D");
         }
     }
     std::printf("%5d colliders, 60 steps: %zu pairs found by both, %zu only by ours, %zu only by Box2D"
-                " (%zu of the differences at a box)\n",
-                count, same, onlyOurs, onlyBox2D, withBox);
+                " (%zu of the differences at a box, %zu outside the band)\n",
+                count, same, onlyOurs, onlyBox2D, withBox, unexplained);
+    return unexplained == 0;
 }
 
 // Collects the timings to print the ratio after the usual report.
@@ -301,30 +378,37 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median) m_medians[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration) m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (!median && run.run_type != Run::RT_Iteration) continue;
+            auto& into = median ? m_medians : m_times;
+            const auto pairs = run.counters.find("pairs");
+            into[run.run_name.str()] = {run.GetAdjustedRealTime(), pairs != run.counters.end() ? pairs->second.value : 0};
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\nOne step, real time:\n%10s %14s %14s %8s\n", "colliders", "ours (us)", "Box2D (us)",
-                    "Box2D/ours");
-        const auto time = [this](const std::string& name) {
+        std::printf("\nOne step, real time:\n%10s %12s %12s %11s %8s %13s\n", "colliders", "ours (us)",
+                    "Box2D (us)", "Box2D/ours", "pairs", "ours ns/pair");
+        const auto find = [this](const std::string& name) {
             if (const auto it = m_medians.find(name); it != m_medians.end()) return it->second;
             const auto it = m_times.find(name);
-            return it != m_times.end() ? it->second : 0.0;
+            return it != m_times.end() ? it->second : Figures{};
         };
-        for (const int count : {500, 2000, 8000}) {
-            const double ours = time("OurStep/" + std::to_string(count));
-            const double box2d = time("Box2DStep/" + std::to_string(count));
-            if (ours <= 0 || box2d <= 0) continue;
-            std::printf("%10d %14.1f %14.1f %7.2fx\n", count, ours, box2d, box2d / ours);
+        for (const int count : COUNTS) {
+            const Figures ours = find("OurStep/" + std::to_string(count));
+            const Figures box2d = find("Box2DStep/" + std::to_string(count));
+            if (ours.time <= 0 || box2d.time <= 0) continue;
+            std::printf("%10d %12.1f %12.1f %10.2fx %8.0f %13.1f\n", count, ours.time, box2d.time,
+                        box2d.time / ours.time, ours.pairs, ours.pairs > 0 ? ours.time * 1000 / ours.pairs : 0.0);
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_medians;
+    struct Figures {
+        double time = 0;  // microseconds
+        double pairs = 0;
+    };
+    std::map<std::string, Figures> m_times;
+    std::map<std::string, Figures> m_medians;
 };
 
 }  // namespace
@@ -335,8 +419,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     LoadSettings();
     std::printf("Pair sets, ours against Box2D:\n");
-    for (const int count : {500, 2000, 8000}) ComparePairs(count);
+    bool agree = true;
+    for (const int count : COUNTS) agree &= ComparePairs(count);
     std::printf("\n");
+    if (!agree) {
+        std::fprintf(stderr, "The pair sets differ beyond the band the two engines may disagree on.\n");
+        return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
