@@ -12,10 +12,9 @@
 // touching flags after step N describe the positions before that step's move (ours
 // describe the positions after it), and Box2D moves at most 2 length units a step
 // and fattens its tree's boxes by a fixed length, so its world is ours scaled down;
-// 1/40 was measured its best (1/20 is slower, 1/80 no faster and rounds more corners).
-// Box2D gives polygons a
-// skin of b2_polygonRadius; its boxes are made that much smaller, leaving only
-// rounded corners to differ.
+// 1/40 was measured its best (1/20 is slower, 1/80 no faster and rounds more
+// corners). Box2D gives polygons a skin of b2_polygonRadius; its boxes are made that
+// much smaller, leaving only rounded corners to differ.
 //
 // Before timing, both engines run the same 60 steps and their pair sets are
 // compared. A pair found by one engine only is allowed when it lies in the band the
