@@ -314,6 +314,13 @@ void RecordInput(std::uint64_t frame, ReplayRecorder& recorder, const std::vecto
     for (const auto& key : keys) engine::Devices::PushKeyEvent(key);
 }
 
+// Wall-clock time is only reported here, never read by play.
+void ReportSlowFrame(std::uint64_t frame, std::chrono::steady_clock::duration took, std::uint64_t limitMs) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    if (ms > static_cast<long long>(limitMs))
+        std::cerr << "mugshot: slow frame " << frame << ": " << ms << " ms (over " << limitMs << " ms)" << std::endl;
+}
+
 bool MatchesRecord(const Replay& replay, std::uint64_t frame, std::uint64_t sum) {
     const auto recorded = replay.checks.find(frame);
     if (recorded == replay.checks.end() || recorded->second == sum) return true;
@@ -348,7 +355,7 @@ int Main(const std::vector<std::string>& args) {
     return parsed.options.headless ? RunHeadless(parsed.options) : RunDesktop(parsed.options);
 }
 
-int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
+int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame, const DrawHook& drawFrame) {
     // A replay runs with the record's seed, length, scene and screen.
     Options options = givenOptions;
     std::optional<Replay> replay;
@@ -409,8 +416,10 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame) {
         for (const bool background : backgrounds) world.SendBackground(background);
         // Only the frames read after they end are drawn for sure; the others only
         // when the game itself captures the screen.
-        video.SetDrawOnDemand(!run.HasScreenshotAt(frame));
+        video.SetDrawOnDemand(!run.HasScreenshotAt(frame) && !(drawFrame && drawFrame(frame)));
+        const auto stepStart = std::chrono::steady_clock::now();
         world.Step(HEADLESS_FRAME_TIME);
+        if (options.slowFrameMs) ReportSlowFrame(frame, std::chrono::steady_clock::now() - stepStart, *options.slowFrameMs);
         if (!run.TakeScreenshots(frame, video)) return EXIT_FAILED;
         if (IsCheckFrame(frame, frames)) {
             const std::uint64_t sum = game::RunChecksum();

@@ -28,7 +28,11 @@ std::string FirstScene();
 // Called after each headless frame is stepped (tests look at the devices then).
 using FrameHook = std::function<void(std::uint64_t frame)>;
 
-int RunHeadless(const Options& options, const FrameHook& afterFrame = {});
+// Asked before each headless frame is stepped: whether to draw it for sure (as for a
+// --screenshot), so that a test can read its picture back in the frame hook.
+using DrawHook = std::function<bool(std::uint64_t frame)>;
+
+int RunHeadless(const Options& options, const FrameHook& afterFrame = {}, const DrawHook& drawFrame = {});
 int RunDesktop(const Options& options);
 
 }  // namespace app

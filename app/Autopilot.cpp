@@ -20,6 +20,7 @@
 #include "game/frame/GameDefine.h"
 #include "game/frame/GlobalScript.h"
 #include "game/frame/MainScene.h"
+#include "game/ui/FadeManager.h"
 
 namespace app {
 namespace {
@@ -150,6 +151,8 @@ void Autopilot::PlayMenus() {
         --m_menuWait;
         return;
     }
+    // Taps under a running fade are lost: a player waits for the screen to show.
+    if (const game::FadeManager* fade = game::FadeManager::TryInstance(); fade && fade->m_isFading) return;
     const engine::ScreenSize screen = engine::Devices::Screen();
     const engine::Button* best = nullptr;
     std::size_t bestRank = MENU_BUTTONS.size();

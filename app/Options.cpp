@@ -50,6 +50,9 @@ std::string HelpText() {
            "                         touches are recorded like any other input)\n"
            "  --autoplay-report FILE with --autoplay: one JSON line a run (seed, game seconds,\n"
            "                         stages, enemy kinds, bosses, score, how it ended)\n"
+           "  --report-slow-frames MS\n"
+           "                         headless: name on stderr each frame that took longer than\n"
+           "                         MS milliseconds of wall-clock time (for soak runs)\n"
            "  --record FILE          headless: write the run's seed, input and checksums to FILE\n"
            "  --replay FILE          run a recorded run again headless (its seed, length, scene\n"
            "                         and screen); fails naming the first frame that differs\n"
@@ -109,6 +112,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          [&](const std::string& v) {
              if (v.empty()) return error = "--input needs a file", false;
              o.input = v;
+             return true;
+         }},
+        {"--report-slow-frames",
+         [&](const std::string& v) {
+             std::uint64_t n = 0;
+             if (!ParseUnsigned(v, 3'600'000, n) || n == 0)
+                 return error = "--report-slow-frames needs milliseconds from 1 to 3600000, not '" + v + "'", false;
+             o.slowFrameMs = n;
              return true;
          }},
         {"--autoplay-report",
@@ -218,6 +229,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return result;
     }
     if (o.autoplayReport && !o.autoplay) return error = "--autoplay-report needs --autoplay", result;
+    if (o.slowFrameMs && !o.headless) return error = "--report-slow-frames is for --headless runs", result;
     if (o.record && !o.headless) return error = "--record is for --headless runs (a window's frames are not even)", result;
     if (o.headless && !o.frames) return error = "--headless needs --frames N (a headless run must end)", result;
     if (o.screenGiven && !o.headless) return error = "--screen is for --headless runs (a window's screen is its own size)", result;

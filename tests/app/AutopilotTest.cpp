@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "game/combat/CharaControl.h"
 #include "game/frame/MainScene.h"
+#include "support/FreshRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,7 +35,11 @@ struct Autoplay : testing::Test {
     testsupport::TempDir dir;
     engine::Paths savedPaths = engine::Platform::GetPaths();
     int dataDirs = 0;
-    void TearDown() override { engine::Platform::Configure(savedPaths, false); }
+    void SetUp() override { testsupport::ForgetBests(); }
+    void TearDown() override {
+        engine::Platform::Configure(savedPaths, false);
+        testsupport::ForgetBests();
+    }
 
     int Run(std::vector<std::string> args, const app::FrameHook& hook = {}) {
         args.insert(args.end(), {"--headless", "--data-dir", (dir.Path() / ("data" + std::to_string(dataDirs++))).string()});

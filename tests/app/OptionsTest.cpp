@@ -48,7 +48,7 @@ TEST(Options, DefaultsAndHelp) {
     EXPECT_TRUE(help.options.help);
     for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--dev", "--scene", "--input",
                                "--screenshot", "--camera", "--camera-permission", "--ads", "--screen", "--autoplay",
-                               "--autoplay-report", "--help"})
+                               "--autoplay-report", "--report-slow-frames", "--help"})
         EXPECT_NE(app::HelpText().find(option), std::string::npos) << option;
 }
 
@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--replay", "run.replay", "--seed", "2"}, "takes the seed, input, length"},
         BadLine{{"--replay", "run.replay", "--record", "again.replay"}, "takes the seed, input, length"},
         BadLine{{"--replay", "run.replay", "--autoplay"}, "an autopilot's touches too"},
-        BadLine{{"--headless", "--frames", "5", "--autoplay=yes"}, "--autoplay takes no value"}),
+        BadLine{{"--headless", "--frames", "5", "--autoplay=yes"}, "--autoplay takes no value"},
+        BadLine{{"--headless", "--frames", "5", "--report-slow-frames", "0"}, "milliseconds from 1"},
+        BadLine{{"--report-slow-frames", "1000"}, "--report-slow-frames is for --headless runs"}),
     [](const testing::TestParamInfo<BadLine>& line) { return testsupport::CaseName(line.param.args); });
 
 }  // namespace
