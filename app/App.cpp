@@ -383,7 +383,7 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame, const 
             return EXIT_USAGE;
         }
         recorder->Header(options.seed.value_or(1), options.frames.value_or(0), run.SceneName(), options.screenWidth,
-                         options.screenHeight);
+                         options.screenHeight, options.autoplay);
     }
 
     backends::HeadlessVideo video({options.screenWidth, options.screenHeight});

@@ -131,8 +131,11 @@ bool ReplayRecorder::Open(const std::filesystem::path& file, std::string& error)
     return true;
 }
 
-void ReplayRecorder::Header(std::uint64_t seed, std::uint64_t frames, const std::string& scene, int width, int height) {
-    m_out << "# a recorded run: replay it with --replay FILE\n"
+void ReplayRecorder::Header(std::uint64_t seed, std::uint64_t frames, const std::string& scene, int width, int height,
+                            bool autoplay) {
+    m_out << "# a recorded run: replay it with --replay FILE\n";
+    if (autoplay) m_out << "# autoplay: the touches below are the autopilot's\n";
+    m_out
           << "seed " << seed << "\nframes " << frames << "\nscene " << scene << "\nscreen " << width << "x" << height << "\n";
 }
 

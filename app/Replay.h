@@ -51,7 +51,10 @@ class ReplayRecorder {
 public:
     // False, with the reason in `error`, if the file cannot be written.
     bool Open(const std::filesystem::path& file, std::string& error);
-    void Header(std::uint64_t seed, std::uint64_t frames, const std::string& scene, int width, int height);
+    // `autoplay`: the touches are the autopilot's (a comment line, so that recording
+    // such a run again uses the autopilot rather than its old touches).
+    void Header(std::uint64_t seed, std::uint64_t frames, const std::string& scene, int width, int height,
+                bool autoplay = false);
     // A frame's input: its touches and keys, the stick (written when it moved) and
     // its background notices.
     void Input(std::uint64_t frame, const std::vector<engine::RawTouchEvent>& touches,
