@@ -45,7 +45,7 @@ TEST(ShipRun, ADragAndAnArrowKeySteerItAnItemAndAHitShow) {
     ASSERT_EQ(parsed.error, "");
 
     Vec3 beforeDrag, afterDrag, afterKey;
-    int pointsBefore = 0, pointsAfter = 0, hpAfter = 0, bulletsSeen = 0;
+    int pointsBefore = 0, pointsAfter = 0, hpAfter = 0, hpMax = 0, bulletsSeen = 0;
     float gauge = 1;
     EXPECT_EQ(app::RunHeadless(parsed.options, [&](std::uint64_t frame) {
         Node* ship = FindNode("Chara");
@@ -73,6 +73,7 @@ TEST(ShipRun, ADragAndAnArrowKeySteerItAnItemAndAHitShow) {
         }
         if (frame == HIT_AT + 5) {
             hpAfter = chara->m_hp;
+            hpMax = chara->m_hpMax;
             if (Node* gage = FindNode("Gage")) gauge = gage->GetComponent<Image>()->FillAmount();
         }
     }), app::EXIT_OK);
@@ -86,8 +87,10 @@ TEST(ShipRun, ADragAndAnArrowKeySteerItAnItemAndAHitShow) {
     EXPECT_NEAR(afterDrag.x - afterKey.x, 600.0f * 40 / 60, 1.0f);
     EXPECT_GT(bulletsSeen, 0) << "it fires once the run has started";
     EXPECT_GT(pointsAfter, pointsBefore);
-    EXPECT_EQ(hpAfter, 4);
-    EXPECT_NEAR(gauge, 0.8f, 1e-4f);
+    // One hit point of the ship's full set is gone, and the gauge shows what is left.
+    ASSERT_GT(hpMax, 1);
+    EXPECT_EQ(hpAfter, hpMax - 1);
+    EXPECT_NEAR(gauge, static_cast<float>(hpMax - 1) / static_cast<float>(hpMax), 1e-4f);
 }
 
 // The way a player gets there: boot, the title's start button, then a drag. Scenes
