@@ -106,6 +106,8 @@ def main():
     parser.add_argument("--seeds", default="1,2")
     parser.add_argument("--frames", type=int, default=7200, help="frames per run (default two minutes of play)")
     parser.add_argument("--keep", default="soak-findings", help="folder for the records and logs of findings")
+    parser.add_argument("--assets", help="the asset folder (default: the one built in); give a copy for a long soak "
+                                         "while the tree changes")
     args = parser.parse_args()
     seeds = [int(s) for s in args.seeds.split(",") if s]
     if not os.access(args.binary, os.X_OK):
@@ -138,6 +140,8 @@ def main():
                 command = [args.binary, "--headless", "--frames", str(args.frames), "--seed", str(seed * 7919 + round_number),
                            "--autoplay", "--input", input_file, "--record", record, "--data-dir", data,
                            "--camera", camera, "--report-slow-frames", str(SLOW_FRAME_MS)]
+                if args.assets:
+                    command += ["--assets", args.assets]
                 if os.path.isdir(data):
                     shutil.copytree(data, before)
                 started = time.monotonic()
