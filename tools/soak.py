@@ -153,7 +153,10 @@ def main():
                 problems = []
                 if result.returncode != 0:
                     problems.append(f"exit status {result.returncode}")
-                problems += [line.strip() for line in result.stderr.splitlines() if any(k in line for k in FINDINGS)]
+                # Frame 0 is start-up (the boot scene and fonts load), which the start-up
+                # bench measures; every later frame is play and counts.
+                problems += [line.strip() for line in result.stderr.splitlines()
+                             if any(k in line for k in FINDINGS) and not line.startswith("mugshot: slow frame 0:")]
                 if os.path.exists(record):
                     with open(record) as f:
                         locked = soft_lock(f.read())
