@@ -7,28 +7,21 @@ namespace engine {
 namespace {
 // Marks in m_isLarge: 0 in the grid, 1 large, 2 left out (bounds not finite).
 constexpr std::uint8_t IN_GRID = 0, LARGE = 1, LEFT_OUT = 2;
+
+bool Usable(const Aabb& b) { return b.IsFinite() && b.minX <= b.maxX && b.minY <= b.maxY; }
 }  // namespace
 
-void Broadphase::Build(std::span<const Aabb> boxes) {
-    m_entries.clear();
-    m_large.clear();
-    m_isLarge.assign(boxes.size(), IN_GRID);
-    m_bucketStart.clear();
-    if (boxes.size() < 2) {
-        m_sorted.clear();
-        return;
-    }
-
-    // Cell size: twice the median extent, so a typical object covers one to four cells.
+void Broadphase::ChooseCellSize(std::span<const Aabb> boxes) {
+    // Twice the median extent, so a typical object covers one to four cells. A
+    // sample spread over the list serves as well as all of it and costs a fixed
+    // amount.
+    const std::size_t stride = std::max<std::size_t>(1, boxes.size() / MEDIAN_SAMPLES);
     m_extents.clear();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Aabb& b = boxes[i];
-        if (!b.IsFinite() || b.maxX < b.minX || b.maxY < b.minY) {
-            m_isLarge[i] = LEFT_OUT;
-            continue;
-        }
-        m_extents.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
-    }
+    for (std::size_t i = 0; i < boxes.size(); i += stride)
+        if (m_isLarge[i] != LEFT_OUT) m_extents.push_back(std::max(boxes[i].maxX - boxes[i].minX, boxes[i].maxY - boxes[i].minY));
+    if (m_extents.empty())  // the sample missed every usable box
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (m_isLarge[i] != LEFT_OUT) m_extents.push_back(std::max(boxes[i].maxX - boxes[i].minX, boxes[i].maxY - boxes[i].minY));
     float median = 0;
     if (!m_extents.empty()) {
         auto middle = m_extents.begin() + static_cast<std::ptrdiff_t>(m_extents.size() / 2);
@@ -41,6 +34,27 @@ void Broadphase::Build(std::span<const Aabb> boxes) {
         m_cellSize = 1;
         m_inverseCell = 1;
     }
+}
+
+std::uint32_t Broadphase::BucketOf(std::int32_t x, std::int32_t y) const {
+    if (m_dense) return static_cast<std::uint32_t>((std::int64_t{y} - m_gridY0) * m_columns + (std::int64_t{x} - m_gridX0));
+    // A full mix of the cell key (splitmix64's finaliser): a single multiply leaves
+    // neighbouring columns of cells in the same few buckets.
+    std::uint64_t cell = (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
+    cell = (cell ^ (cell >> 30)) * 0xBF58476D1CE4E5B9ull;
+    cell = (cell ^ (cell >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>((cell ^ (cell >> 31)) >> m_hashShift);
+}
+
+void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filters) {
+    m_large.clear();
+    m_inGrid.clear();
+    m_bucketStart.clear();
+    m_sorted.clear();
+    m_isLarge.resize(boxes.size());
+    if (boxes.size() < 2) return;
+    for (std::size_t i = 0; i < boxes.size(); ++i) m_isLarge[i] = Usable(boxes[i]) ? IN_GRID : LEFT_OUT;
+    ChooseCellSize(boxes);
 
     // The cells each object covers, and the area the grid objects occupy.
     m_ranges.resize(boxes.size());
@@ -57,6 +71,7 @@ void Broadphase::Build(std::span<const Aabb> boxes) {
             continue;
         }
         m_ranges[i] = r;
+        m_inGrid.push_back(i);
         entries += cells;
         gx0 = std::min(gx0, r.x0);
         gy0 = std::min(gy0, r.y0);
@@ -67,38 +82,34 @@ void Broadphase::Build(std::span<const Aabb> boxes) {
     // Dense grid or hash: the dense one keeps the counting table small and in order.
     const std::int64_t columns = entries ? std::int64_t{gx1} - gx0 + 1 : 1;
     const std::int64_t rows = entries ? std::int64_t{gy1} - gy0 + 1 : 1;
-    const bool dense = columns * rows <= std::max<std::int64_t>(1024, 4 * entries);
-    const std::size_t bucketCount = dense ? static_cast<std::size_t>(columns * rows)
-                                          : std::bit_ceil(std::max<std::size_t>(16, static_cast<std::size_t>(entries)));
-    const int shift = 64 - std::countr_zero(bucketCount);
-    const auto bucketOf = [&](std::int32_t x, std::int32_t y, std::uint64_t cell) -> std::uint32_t {
-        if (dense) return static_cast<std::uint32_t>((std::int64_t{y} - gy0) * columns + (std::int64_t{x} - gx0));
-        // A full mix of the cell key (splitmix64's finaliser): a single multiply
-        // leaves neighbouring columns of cells in the same few buckets.
-        cell = (cell ^ (cell >> 30)) * 0xBF58476D1CE4E5B9ull;
-        cell = (cell ^ (cell >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<std::uint32_t>((cell ^ (cell >> 31)) >> shift);
-    };
+    m_dense = columns * rows <= std::max<std::int64_t>(1024, 4 * entries);
+    m_gridX0 = gx0;
+    m_gridY0 = gy0;
+    m_columns = columns;
+    const std::size_t bucketCount = m_dense ? static_cast<std::size_t>(columns * rows)
+                                            : std::bit_ceil(std::max<std::size_t>(16, static_cast<std::size_t>(entries)));
+    m_hashShift = 64 - std::countr_zero(bucketCount);
 
+    // Counting sort by bucket, written straight into place: count, sum, then fill
+    // from the back, which walks each bucket's end down to its start, so afterwards
+    // m_bucketStart[b + 1] holds the start of bucket b; shift it into place.
     m_bucketStart.assign(bucketCount + 1, 0);
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-        if (m_isLarge[i] != IN_GRID) continue;
+    for (const std::uint32_t i : m_inGrid) {
         const CellRange& r = m_ranges[i];
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
-            for (std::int32_t x = r.x0; x <= r.x1; ++x) {
-                const std::uint64_t cell = Key(x, y);
-                const std::uint32_t bucket = bucketOf(x, y, cell);
-                m_entries.push_back({boxes[i], cell, i, bucket});
-                ++m_bucketStart[bucket + 1];
-            }
+            for (std::int32_t x = r.x0; x <= r.x1; ++x) ++m_bucketStart[BucketOf(x, y) + 1];
     }
-
-    // Counting sort by bucket. Filling from the back walks each bucket's end down to
-    // its start, so afterwards m_bucketStart[b + 1] holds the start of bucket b;
-    // shift it into place.
     for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b + 1] += m_bucketStart[b];
-    m_sorted.resize(m_entries.size());
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) m_sorted[--m_bucketStart[it->bucket + 1]] = *it;
+    m_sorted.resize(static_cast<std::size_t>(entries));
+    const Filter all{};
+    for (auto it = m_inGrid.rbegin(); it != m_inGrid.rend(); ++it) {
+        const std::uint32_t i = *it;
+        const CellRange& r = m_ranges[i];
+        const Filter& filter = filters.empty() ? all : filters[i];
+        for (std::int32_t y = r.y1; y >= r.y0; --y)
+            for (std::int32_t x = r.x1; x >= r.x0; --x)
+                m_sorted[--m_bucketStart[BucketOf(x, y) + 1]] = {boxes[i], x, y, i, filter};
+    }
     for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b] = m_bucketStart[b + 1];
     m_bucketStart[bucketCount] = static_cast<std::uint32_t>(m_sorted.size());
 }

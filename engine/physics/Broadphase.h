@@ -2,16 +2,21 @@
 // Finds the pairs of overlapping bounds among many, in time near-linear in their
 // number.
 //
-// A uniform grid rebuilt from scratch on every call: the cell size follows the
-// median object, each object is entered in every cell it covers (a counting sort by
-// cell), and a pair found in several shared cells is reported only from the cell
-// holding the lower-left corner of the two bounds' intersection, so no pair set is
-// needed to drop duplicates. The grid is a dense array over the occupied area when
-// that is not much larger than the number of entries (the usual case: a screenful),
-// otherwise a hash of the cells (objects scattered far apart).
-// Objects that would cover more than LARGE_CELLS cells (one big object among many small ones) stay
-// out of the grid and are tested against everything; there are few of them. Bounds
-// that are not finite overlap nothing.
+// A uniform grid built on every call: the cell size follows the median object (a
+// sample of it), each object is entered in every cell it covers (a counting sort by
+// cell, written straight into place), and a pair found in several shared cells is
+// reported only from the cell holding the lower-left corner of the two bounds'
+// intersection, so no pair set is needed to drop duplicates. The grid is a dense
+// array over the occupied area when that is not much larger than the number of
+// entries (the usual case: a screenful), otherwise a hash of the cells (objects
+// scattered far apart). Every buffer is kept between calls, so a steady stream of
+// similar calls allocates nothing.
+// Objects that would cover more than LARGE_CELLS cells (one big object among many
+// small ones) stay out of the grid and are tested against everything; there are few
+// of them. Bounds that are not finite overlap nothing.
+//
+// An optional filter per object (a group bit and the groups it meets) drops pairs
+// before the caller sees them, from data the pair loop already holds.
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -25,27 +30,39 @@ class Broadphase {
 public:
     static constexpr int LARGE_CELLS = 64;
 
+    // A pair is reported only when each one's `meets` holds the other's `bit`.
+    struct Filter {
+        std::uint32_t bit = 1;
+        std::uint32_t meets = ~std::uint32_t{0};
+    };
+
     // Calls onPair(i, j) once for every pair of indices whose bounds overlap.
     template <class F>
-    void FindPairs(std::span<const Aabb> boxes, F&& onPair);
+    void FindPairs(std::span<const Aabb> boxes, F&& onPair) {
+        FindPairs(boxes, {}, std::forward<F>(onPair));
+    }
+    // The same for pairs that the filters (one per box, or none) let meet.
+    template <class F>
+    void FindPairs(std::span<const Aabb> boxes, std::span<const Filter> filters, F&& onPair);
 
     // The cell size chosen by the last call (for tests and tuning).
     float CellSize() const { return m_cellSize; }
 
 private:
-    // An object in one cell; it carries a copy of the bounds so that the pair loop
-    // reads memory in order.
+    // An object in one cell; it carries a copy of the bounds and the filter so that
+    // the pair loop reads memory in order.
     struct Entry {
         Aabb box;
-        std::uint64_t cell;
+        std::int32_t cellX, cellY;
         std::uint32_t index;
-        std::uint32_t bucket;
+        Filter filter;
     };
     struct CellRange {
         std::int32_t x0, y0, x1, y1;
     };
 
-    void Build(std::span<const Aabb> boxes);
+    void Build(std::span<const Aabb> boxes, std::span<const Filter> filters);
+    void ChooseCellSize(std::span<const Aabb> boxes);
     // Branch-free: the signs of coordinates are as good as random, and a mispredicted
     // branch per call costs more than the rest of the grid.
     std::int32_t CellOf(float v) const {
@@ -55,53 +72,65 @@ private:
         const auto i = static_cast<std::int32_t>(c);  // toward zero; one down makes floor
         return i - static_cast<std::int32_t>(c < static_cast<float>(i));
     }
-    static std::uint64_t Key(std::int32_t x, std::int32_t y) {
-        return (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
-    }
+    std::uint32_t BucketOf(std::int32_t x, std::int32_t y) const;
 
     static constexpr std::int32_t CELL_LIMIT = 1 << 30;
     static constexpr float LIMIT_F = static_cast<float>(CELL_LIMIT);
+    static constexpr std::size_t MEDIAN_SAMPLES = 256;
 
     float m_cellSize = 1;
     float m_inverseCell = 1;
+    // The grid's layout for this call.
+    bool m_dense = true;
+    std::int32_t m_gridX0 = 0, m_gridY0 = 0;
+    std::int64_t m_columns = 1;
+    int m_hashShift = 0;
+
     std::vector<float> m_extents;
     std::vector<CellRange> m_ranges;
-    std::vector<Entry> m_entries;
     std::vector<Entry> m_sorted;
     std::vector<std::uint32_t> m_bucketStart;
+    std::vector<std::uint32_t> m_inGrid;
     std::vector<std::uint32_t> m_large;
     std::vector<std::uint8_t> m_isLarge;
 };
 
 template <class F>
-void Broadphase::FindPairs(std::span<const Aabb> boxes, F&& onPair) {
-    Build(boxes);
+void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> filters, F&& onPair) {
+    Build(boxes, filters);
     const std::size_t buckets = m_bucketStart.empty() ? 0 : m_bucketStart.size() - 1;
+    const Entry* sorted = m_sorted.data();
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
         const std::uint32_t begin = m_bucketStart[bucket], end = m_bucketStart[bucket + 1];
         for (std::uint32_t i = begin; i + 1 < end; ++i) {
-            const Entry& first = m_sorted[i];
+            const Entry& first = sorted[i];
             const Aabb& a = first.box;
             for (std::uint32_t j = i + 1; j < end; ++j) {
-                const Entry& second = m_sorted[j];
+                const Entry& second = sorted[j];
                 const Aabb& b = second.box;
                 // Without short cuts: the outcomes are as good as random to a branch
-                // predictor.
-                const bool overlap = (second.cell == first.cell) & (a.minX <= b.maxX) & (b.minX <= a.maxX) &
-                                     (a.minY <= b.maxY) & (b.minY <= a.maxY);
-                if (!overlap) continue;
-                const std::uint64_t corner = Key(CellOf(a.minX > b.minX ? a.minX : b.minX),
-                                                 CellOf(a.minY > b.minY ? a.minY : b.minY));
-                if (corner == first.cell) onPair(first.index, second.index);
+                // predictor. A hashed bucket may hold several cells.
+                const bool candidate = (second.cellX == first.cellX) & (second.cellY == first.cellY) &
+                                       ((first.filter.meets & second.filter.bit) != 0) &
+                                       ((second.filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) &
+                                       (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+                if (!candidate) continue;
+                if (CellOf(a.minX > b.minX ? a.minX : b.minX) == first.cellX &&
+                    CellOf(a.minY > b.minY ? a.minY : b.minY) == first.cellY)
+                    onPair(first.index, second.index);
             }
         }
     }
+    const auto meets = [&filters](std::uint32_t i, std::uint32_t j) {
+        return filters.empty() ||
+               ((filters[i].meets & filters[j].bit) != 0 && (filters[j].meets & filters[i].bit) != 0);
+    };
     for (std::size_t l = 0; l < m_large.size(); ++l) {
         const std::uint32_t i = m_large[l];
         const Aabb& a = boxes[i];
         for (std::uint32_t j = 0; j < boxes.size(); ++j) {
             if (j == i || (m_isLarge[j] && j < i) || m_isLarge[j] == 2) continue;
-            if (a.Overlaps(boxes[j])) onPair(i, j);
+            if (a.Overlaps(boxes[j]) && meets(i, j)) onPair(i, j);
         }
     }
 }

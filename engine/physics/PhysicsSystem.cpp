@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Guarded.h"
 #include "engine/physics/CollisionMatrix.h"
@@ -99,9 +100,11 @@ void PhysicsSystem::FlushPendingEnds() {
     if (m_flushing) return;
     m_flushing = true;
     while (!m_pendingEnds.empty()) {
-        std::vector<PendingEnd> batch = std::move(m_pendingEnds);
-        m_pendingEnds.clear();
-        for (const PendingEnd& end : batch) DeliverEnd(end.contact, end.gone, end.goneSideReceives);
+        // Ends told now may queue more; they wait for the next round. Swapping two
+        // kept lists keeps their storage.
+        m_endBatch.clear();
+        m_endBatch.swap(m_pendingEnds);
+        for (const PendingEnd& end : m_endBatch) DeliverEnd(end.contact, end.gone, end.goneSideReceives);
     }
     m_flushing = false;
 }
@@ -148,7 +151,8 @@ void PhysicsSystem::BuildProxies() {
     const CollisionMatrix& matrix = CollisionMatrix::Global();
     m_proxies.clear();
     m_shapes.clear();
-    m_filters.clear();
+    m_layers.clear();
+    m_proxyBodies.clear();
     m_bounds.clear();
     for (ColliderEntry& entry : m_colliders) {
         Collider& collider = *entry.raw;
@@ -164,24 +168,29 @@ void PhysicsSystem::BuildProxies() {
         if (!bounds.IsFinite()) continue;
         m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr, collider.m_physicsId});
         m_shapes.push_back(shape);
-        m_filters.push_back({std::uint32_t{1} << layer, meets, body});
+        m_layers.push_back({std::uint32_t{1} << layer, meets});
+        m_proxyBodies.push_back(body);
         m_bounds.push_back(bounds);
     }
 }
 
 void PhysicsSystem::FindTouching() {
     m_found.clear();
-    m_broadphase.FindPairs(m_bounds, [this](std::uint32_t i, std::uint32_t j) {
-        const Filter& p = m_filters[i];
-        const Filter& q = m_filters[j];
-        if (!(p.meets & q.layerBit)) return;
-        if (p.body == q.body) return;  // the same body, or neither has one
+    // The layer matrix is applied inside the broadphase, from the data its pair loop
+    // already holds.
+    m_broadphase.FindPairs(m_bounds, m_layers, [this](std::uint32_t i, std::uint32_t j) {
+        if (m_proxyBodies[i] == m_proxyBodies[j]) return;  // the same body, or neither has one
         if (!Shape::Overlap(m_shapes[i], m_shapes[j])) return;
         const std::uint32_t a = m_proxies[i].id, b = m_proxies[j].id;
         if (a < b) m_found.push_back({PairKey(a, b), i, j});
         else m_found.push_back({PairKey(a, b), j, i});
     });
-    std::sort(m_found.begin(), m_found.end());
+    // The pair keys hold two ids below m_nextId: packed tightly they sort in a few
+    // linear passes.
+    const int idBits = std::bit_width(m_nextId);
+    m_foundSorter.Sort(m_found, 2 * idBits, [idBits](const Found& f) {
+        return ((f.key >> 32) << idBits) | (f.key & 0xffffffffu);
+    });
 }
 
 void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) const {

@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/RadixSorter.h"
 #include "engine/physics/Shape.h"
 
 namespace engine {
@@ -64,16 +65,9 @@ private:
         Node* bodyNode;  // null when the collider has no body
         std::uint32_t id;
     };
-    // What the pair filter reads, kept small and apart for the cache.
-    struct Filter {
-        std::uint32_t layerBit;
-        std::uint32_t meets;  // the layers it may touch
-        const RigidBody* body;
-    };
     struct Found {
         std::uint64_t key;
         std::uint32_t a, b;  // proxies, a with the lower id
-        bool operator<(const Found& o) const { return key < o.key; }
     };
     struct BodyEntry {
         Ref<RigidBody> ref;
@@ -111,15 +105,18 @@ private:
 
     std::vector<Proxy> m_proxies;
     std::vector<Shape> m_shapes;
-    std::vector<Filter> m_filters;
+    std::vector<Broadphase::Filter> m_layers;       // the layer bit and the layers it may touch
+    std::vector<const RigidBody*> m_proxyBodies;
     std::vector<Aabb> m_bounds;
     std::vector<Found> m_found;
+    RadixSorter<Found> m_foundSorter;
     Broadphase m_broadphase;
 
     std::vector<Contact> m_contacts;  // sorted by key
     std::vector<Contact> m_next;
     std::vector<Contact> m_ended;     // ended by this step, to be told
     std::vector<PendingEnd> m_pendingEnds;
+    std::vector<PendingEnd> m_endBatch;  // the ends being told by FlushPendingEnds
 
     bool m_dispatching = false;
     bool m_flushing = false;

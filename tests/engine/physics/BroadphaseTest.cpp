@@ -78,3 +78,32 @@ TEST(Broadphase, HandlesDegenerateInput) {
     // Inverted bounds (max below min) are nothing, too.
     EXPECT_TRUE(Find(broadphase, {Box(0, 0, 1, 1), {1, 1, 0, 0}}).empty());
 }
+
+TEST(Broadphase, FiltersDropPairsWhoseGroupsDoNotMeet) {
+    // Four groups: 0 meets everyone, 1 meets only 0 and 2, 2 meets 1 and itself, 3
+    // meets nothing (not even group 0, which would meet it).
+    const std::uint32_t meets[] = {0b1111, 0b0101, 0b0110, 0};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(-200, 200), y(-300, 300), size(2, 30);
+    std::vector<Aabb> boxes;
+    std::vector<Broadphase::Filter> filters;
+    for (int i = 0; i < 2000; ++i) {
+        boxes.push_back(Box(x(random), y(random), size(random), size(random)));
+        const int group = static_cast<int>(random() % 4);
+        filters.push_back({1u << group, meets[group]});
+    }
+    boxes.push_back(Box(-150, -150, 300, 300));  // large: tested outside the grid
+    filters.push_back({1u << 1, meets[1]});
+    PairSet expected;
+    for (const auto& [i, j] : BruteForce(boxes)) {
+        const auto meet = [&](std::uint32_t p, std::uint32_t q) { return (filters[p].meets & filters[q].bit) != 0; };
+        if (meet(i, j) && meet(j, i)) expected.insert({i, j});
+    }
+    Broadphase broadphase;
+    PairSet found;
+    broadphase.FindPairs(boxes, filters, [&](std::uint32_t i, std::uint32_t j) {
+        EXPECT_TRUE(found.insert(std::minmax(i, j)).second) << "a pair was reported twice";
+    });
+    EXPECT_EQ(found, expected);
+    EXPECT_GT(expected.size(), 200u);
+}
