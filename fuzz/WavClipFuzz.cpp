@@ -1,5 +1,5 @@
-// Any bytes as a WAV file: parsing must neither crash nor read outside the bytes,
-// and a clip it accepts must describe data that lies inside the file.
+// Any bytes as a WAV file: decoding must neither crash nor read outside the bytes,
+// and a clip it accepts keeps the file and describes a playable format.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fuzzsupport::RegisterTypes();
     fuzzsupport::SilenceLog();
     auto clip = engine::AudioClip::FromWav(std::span<const std::uint8_t>(bytes, size), "fuzz");
-    if (clip && (clip->DataOffset() + clip->DataSize() > clip->WavBytes().size() || clip->Length() < 0 ||
-                 clip->Channels() < 1))
+    if (clip && (clip->WavBytes().size() != size || clip->Samples() < 0 || clip->Length() < 0 || clip->Channels() < 1 ||
+                 clip->Channels() > 8 || clip->Frequency() < 1 || clip->GetFormat().bitsPerSample < 8))
         std::abort();
     return 0;
 }

@@ -1,10 +1,16 @@
-// WAV parsing: RIFF chunks are walked with 64-bit arithmetic and every size is checked
-// against what is left of the file, so a damaged header can neither read past the end
-// nor loop forever. A data chunk that claims more than the file holds (streamed
-// recordings write a placeholder size) is cut to what is there, with a log line.
+// WAV decoding goes through SDL's loader (SDL_LoadWAV_RW, no SDL_Init needed): integer
+// PCM of 8 to 32 bits, 32- and 64-bit floats, WAVE_FORMAT_EXTENSIBLE, MS and IMA
+// ADPCM, A-law and mu-law. It walks the file's chunks with every size checked, and
+// with SDL's default truncation rule a data chunk that claims more than the file holds
+// (streamed recordings write a placeholder size) is cut to the whole sample frames
+// there, with a log line here. The device decodes the same bytes the same way.
 #include "engine/audio/AudioClip.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 #include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
@@ -12,9 +18,6 @@
 namespace engine {
 namespace {
 
-constexpr int ENCODING_PCM = 1;
-constexpr int ENCODING_FLOAT = 3;
-constexpr int ENCODING_EXTENSIBLE = 0xFFFE;
 constexpr int MAX_CHANNELS = 8;
 constexpr int MAX_SAMPLE_RATE = 384000;
 
@@ -26,8 +29,18 @@ std::uint64_t NextId() {
 std::uint32_t Read32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 bool Tag(const std::uint8_t* p, const char* tag) { return std::equal(p, p + 4, tag); }
+
+// Whether the data chunk claims more bytes than follow it, read from the chunk list
+// as SDL walks it (for the log line only: SDL does the cutting).
+bool DataChunkLongerThanFile(std::span<const std::uint8_t> bytes) {
+    for (std::uint64_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint64_t size = Read32(bytes.data() + at + 4);
+        if (Tag(bytes.data() + at, "data")) return at + 8 + size > bytes.size();
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -46,65 +59,31 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
     };
     if (bytes.size() < 12 || !Tag(bytes.data(), "RIFF") || !Tag(bytes.data() + 8, "WAVE"))
         return fail("not a WAV file (no RIFF/WAVE header)");
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("WAV file too large");
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) return fail(std::string("cannot read the WAV file: ") + SDL_GetError());
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length)) return fail(std::string("damaged or unsupported WAV file: ") + SDL_GetError());
+    SDL_FreeWAV(samples);
 
-    const std::uint64_t size = bytes.size();
-    std::uint64_t at = 12;
-    bool haveFormat = false;
     Format format;
-    int blockAlign = 0;
-    std::uint64_t dataOffset = 0, dataSize = 0;
-    bool haveData = false;
-    while (at + 8 <= size && !haveData) {
-        const std::uint8_t* chunk = bytes.data() + at;
-        const std::uint64_t chunkSize = Read32(chunk + 4);
-        const std::uint64_t body = at + 8;
-        if (Tag(chunk, "fmt ")) {
-            if (chunkSize < 16 || body + chunkSize > size) return fail("damaged WAV format chunk");
-            const std::uint8_t* f = bytes.data() + body;
-            format.encoding = Read16(f);
-            format.channels = Read16(f + 2);
-            format.sampleRate = static_cast<int>(std::min<std::uint32_t>(Read32(f + 4), INT32_MAX));
-            blockAlign = Read16(f + 12);
-            format.bitsPerSample = Read16(f + 14);
-            if (format.encoding == ENCODING_EXTENSIBLE) {
-                if (chunkSize < 40) return fail("damaged WAV format chunk");
-                format.encoding = Read16(f + 24);  // the sub-format GUID starts with the plain code
-            }
-            haveFormat = true;
-        } else if (Tag(chunk, "data")) {
-            if (!haveFormat) return fail("WAV data before its format");
-            dataOffset = body;
-            dataSize = chunkSize;
-            if (body + chunkSize > size) {
-                Log::Warning(name + ": WAV data chunk is longer than the file; using what is there");
-                dataSize = size - body;
-            }
-            haveData = true;
-        }
-        at = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
-    }
-    if (!haveFormat) return fail("WAV file without a format chunk");
-    if (!haveData) return fail("WAV file without a data chunk");
-    const bool pcm = format.encoding == ENCODING_PCM &&
-                     (format.bitsPerSample == 8 || format.bitsPerSample == 16 || format.bitsPerSample == 24 ||
-                      format.bitsPerSample == 32);
-    const bool floats = format.encoding == ENCODING_FLOAT && format.bitsPerSample == 32;
-    if (!pcm && !floats)
-        return fail("unsupported WAV encoding " + std::to_string(format.encoding) + " with " +
-                    std::to_string(format.bitsPerSample) + " bits a sample");
+    format.channels = spec.channels;
+    format.sampleRate = spec.freq;
+    format.bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
+    format.encoding = SDL_AUDIO_ISFLOAT(spec.format) ? ENCODING_FLOAT : ENCODING_PCM;
     if (format.channels < 1 || format.channels > MAX_CHANNELS)
         return fail("WAV with " + std::to_string(format.channels) + " channels");
     if (format.sampleRate < 1 || format.sampleRate > MAX_SAMPLE_RATE)
         return fail("WAV sample rate " + std::to_string(format.sampleRate) + " is out of range");
-    if (blockAlign != format.channels * format.bitsPerSample / 8)
-        return fail("WAV block size " + std::to_string(blockAlign) + " does not match its format");
+    if (DataChunkLongerThanFile(bytes)) Log::Warning(name + ": WAV data chunk is longer than the file; using what is there");
 
     auto clip = std::make_shared<AudioClip>();
     clip->m_format = format;
-    clip->m_samples = static_cast<std::int64_t>(dataSize / static_cast<std::uint64_t>(blockAlign));
+    const auto frameBytes = static_cast<std::uint32_t>(format.channels * format.bitsPerSample / 8);
+    clip->m_samples = static_cast<std::int64_t>(length / frameBytes);
     clip->m_wav.assign(bytes.begin(), bytes.end());
-    clip->m_dataOffset = static_cast<std::size_t>(dataOffset);
-    clip->m_dataSize = static_cast<std::size_t>(clip->m_samples) * static_cast<std::size_t>(blockAlign);
     return clip;
 }
 

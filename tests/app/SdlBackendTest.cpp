@@ -354,6 +354,37 @@ TEST(SdlAudioTest, VoicesOverlapAndStopByThemselves) {
     ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// A compressed clip, which the engine takes since it decodes through SDL's WAV loader,
+// plays on the device too, which decodes the same bytes the same way.
+TEST(SdlAudioTest, CompressedClipsTheEngineTakesAlsoPlay) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << SDL_GetError();
+    std::string error;
+    auto audio = backends::SdlAudio::Open(error);
+    if (!audio) {
+        SDL_Quit();
+        GTEST_SKIP() << error;
+    }
+    // IMA ADPCM, mono, 8 kHz: one block of 256 bytes, 505 samples of silence.
+    std::vector<std::uint8_t> wav;
+    auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    tag("RIFF"), put(4 + 28 + 8 + 256, 4), tag("WAVE");
+    tag("fmt "), put(20, 4), put(0x11, 2), put(1, 2), put(8000, 4), put(4055, 4), put(256, 2), put(4, 2), put(2, 2), put(505, 2);
+    tag("data"), put(256, 4);
+    wav.resize(wav.size() + 256, 0);
+    const auto clip = AudioClip::FromWav(wav, "adpcm.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), 505);
+    audio->Play(1, *clip, 1, true);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    audio.reset();
+    SDL_Quit();
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 
 #endif  // MUGSHOT_HAS_SDL
