@@ -44,6 +44,7 @@ struct ParticleCase {
     const char* folder;
     Use use;
 };
+void PrintTo(const ParticleCase& c, std::ostream* os) { *os << c.folder; }
 
 class ParticleContentTest : public enemy_test::EnemyWorld, public testing::WithParamInterface<ParticleCase> {};
 
@@ -114,6 +115,7 @@ struct EndCase {
     const char* state;
     const char* method;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EndEventContentTest : public testing::TestWithParam<EndCase> {};
 

@@ -197,6 +197,7 @@ struct SpanCase {
     float uvBegin;  // texture coordinates from uvBegin to uvEnd across the quad
     float uvEnd;
 };
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 
 class TexturedSpans : public testing::TestWithParam<SpanCase> {};
 

@@ -24,6 +24,7 @@ struct SortCase {
     int bits;
     std::uint64_t distinctKeys;  // 0: keys spread over all of `bits`
 };
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class RadixSorterTest : public testing::TestWithParam<SortCase> {};
 
