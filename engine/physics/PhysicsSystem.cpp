@@ -33,6 +33,20 @@ void Compact(std::vector<T>& list, Keep&& keep) {
     list.resize(out);
 }
 
+// The step walks lists of objects spread over the heap; asking for the memory a few
+// items ahead hides most of the wait for it.
+constexpr std::size_t PREFETCH_OBJECT = 8;  // items ahead whose object is fetched
+constexpr std::size_t PREFETCH_NODE = 4;    // items ahead whose object's node is fetched
+
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+
+// Fetches the components at `ahead` items and their nodes half as far ahead.
+template <class Entry>
+void PrefetchAhead(const std::vector<Entry>& list, std::size_t i) {
+    if (i + PREFETCH_OBJECT < list.size()) Prefetch(list[i + PREFETCH_OBJECT].raw);
+    if (i + PREFETCH_NODE < list.size()) Prefetch(list[i + PREFETCH_NODE].raw->GetNode());
+}
+
 enum class Call { Begin, Stay, End };
 
 // Calls the contact step on every live component of an active node, while `stillOn`
@@ -124,8 +138,9 @@ void PhysicsSystem::MoveBodies(float dt) {
         Compact(m_bodies, [](const BodyEntry& e) { return e.ref.Get() != nullptr; });
         m_bodiesGone = false;
     }
-    for (const BodyEntry& entry : m_bodies) {
-        RigidBody& body = *entry.raw;
+    for (std::size_t i = 0; i < m_bodies.size(); ++i) {
+        PrefetchAhead(m_bodies, i);
+        RigidBody& body = *m_bodies[i].raw;
         Node* node = body.GetNode();
         const Vec2 v = body.Velocity();
         if (!body.IsSimulated() || !node->IsActiveInHierarchy() || (v.x == 0 && v.y == 0)) continue;
@@ -154,7 +169,9 @@ void PhysicsSystem::BuildProxies() {
     m_layers.clear();
     m_proxyBodies.clear();
     m_bounds.clear();
-    for (ColliderEntry& entry : m_colliders) {
+    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+        PrefetchAhead(m_colliders, i);
+        ColliderEntry& entry = m_colliders[i];
         Collider& collider = *entry.raw;
         Node* node = collider.GetNode();
         if (!collider.IsEnabled() || !node->IsActiveInHierarchy()) continue;
@@ -216,7 +233,13 @@ void PhysicsSystem::UpdateContacts() {
     m_next.clear();
     m_ended.clear();
     std::size_t o = 0;
-    for (const Found& found : m_found) {
+    for (std::size_t k = 0; k < m_found.size(); ++k) {
+        if (k + PREFETCH_NODE < m_found.size()) {
+            const Found& ahead = m_found[k + PREFETCH_NODE];
+            Prefetch(m_proxies[ahead.a].collider);
+            Prefetch(m_proxies[ahead.b].collider);
+        }
+        const Found& found = m_found[k];
         while (o < m_contacts.size() && m_contacts[o].key < found.key) EndContact(m_contacts[o++]);
         const Proxy& a = m_proxies[found.a];
         const Proxy& b = m_proxies[found.b];
@@ -255,7 +278,14 @@ void PhysicsSystem::Dispatch() {
     m_ended.clear();
     // The table does not grow while callbacks run (a collider going away only marks
     // its contacts dead), so indices stay valid.
-    for (std::size_t i = 0; i < m_contacts.size(); ++i) Deliver(m_contacts[i]);
+    for (std::size_t i = 0; i < m_contacts.size(); ++i) {
+        if (i + PREFETCH_NODE < m_contacts.size()) {
+            const Contact& ahead = m_contacts[i + PREFETCH_NODE];
+            Prefetch(ahead.a.nodeRaw);
+            Prefetch(ahead.b.nodeRaw);
+        }
+        Deliver(m_contacts[i]);
+    }
     m_dispatching = false;
     Compact(m_contacts, [](const Contact& c) { return !c.dead; });
 }
