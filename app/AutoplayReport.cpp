@@ -76,6 +76,8 @@ void AutoplayReport::Observe(std::uint64_t frame, float deltaTime) {
     }
     if (frame % LOOK_EVERY == 0)
         for (const game::EnemyBase* enemy : engine::World::Current().FindObjectsOfType<game::EnemyBase>()) {
+            // Placements still waiting in a stage (or dropped by their level) are not met.
+            if (!enemy->m_isPop) continue;
             const std::string name = TemplateName(enemy->GetNode()->Name());
             m_enemyKinds.insert(name);
             if (enemy->IsBoss()) m_bosses.insert(name);
