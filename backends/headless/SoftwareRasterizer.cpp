@@ -1,7 +1,7 @@
 #include "backends/headless/SoftwareRasterizer.h"
 
-// Sections: pixel formulas (one pixel) · spans (many pixels: SSE2 where the machine
-// has it, portable code elsewhere) · quad set-up · text.
+// Sections: pixel formulas (one pixel) · spans (SSE2, AVX2, portable) · textured and
+// solid spans · row set-up · drawing.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// AVX2 is chosen at run time, so the program still runs on processors without it.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MUGSHOT_RASTER_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace backends {
@@ -30,7 +35,7 @@ struct PixelBox {
 };
 
 // The first pixel whose centre is at or after `edge`: ceil(edge - 0.5), without a
-// library call (two per row add up). NaN goes to the limit.
+// library call. NaN goes to the limit.
 int CentreIndex(float edge) {
     const float t = std::max(-COORD_LIMIT, std::min(COORD_LIMIT, edge)) - 0.5f;
     const int i = static_cast<int>(t);  // toward zero, exact within the limit
@@ -94,13 +99,14 @@ inline void TexelOver(Color32& dst, Color32 texel, const Tint& tint) {
         Blend(dst, Modulate(texel.r, tint.r), Modulate(texel.g, tint.g), Modulate(texel.b, tint.b), Modulate(texel.a, tint.a));
 }
 
-// A texture's pixels; sides are at most Texture::MAX_SIZE, so texel coordinates in
-// 16.16 fixed point fit 32 bits and a texel index is a 16-bit multiply-add.
+// A texture's pixels. Sides are at most Texture::MAX_SIZE, so texel coordinates in
+// 16.16 fixed point (within -1..2 texture sides) fit 32 bits and a texel index is a
+// 16-bit multiply-add.
 struct TexelGrid {
     const Color32* texels;
     int width, height;
 };
-static_assert(engine::Texture::MAX_SIZE <= 0x7FFF);
+static_assert(engine::Texture::MAX_SIZE <= 0x7FFF && 2LL * engine::Texture::MAX_SIZE * 65536 <= 0x7FFFFFFF);
 
 // ---- Spans ----------------------------------------------------------------------
 // A span is a run of pixels of one row. Textured spans step (u, v) in 16.16 fixed
@@ -125,7 +131,7 @@ inline __m128i BlendHalf(__m128i src, __m128i dst) {
     return Div255(_mm_add_epi16(_mm_mullo_epi16(src, alpha), _mm_mullo_epi16(dst, keep)));
 }
 
-inline std::int32_t LoadTexel(const Color32* texels, std::int32_t index) {
+inline std::int32_t LoadTexel(const Color32* texels, std::uint32_t index) {
     std::int32_t bits;
     std::memcpy(&bits, texels + index, sizeof bits);
     return bits;
@@ -137,22 +143,23 @@ inline Color32 Color32FromBits(std::int32_t bits) {
     return colour;
 }
 
+inline short Lane(std::uint32_t value) { return static_cast<short>(value); }
+
 // Four pixels at a time: the texels are fetched one by one (texel indices are
-// cheaper in plain registers than in vector lanes), tinted and blended together.
+// cheaper in plain registers than in vector lanes here), tinted and blended together.
 // Groups of four transparent texels (sprite corners) are skipped, opaque groups
 // stored without reading the target.
 template <bool Tinted>
-void InsideSpan(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV, const TexelGrid& grid,
-                const Tint& tint) {
+void InsideSpanSse2(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV,
+                    const TexelGrid& grid, const Tint& tint) {
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
-    const __m128i tint16 = _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g), static_cast<short>(tint.b),
-                                          static_cast<short>(tint.a), static_cast<short>(tint.r), static_cast<short>(tint.g),
-                                          static_cast<short>(tint.b), static_cast<short>(tint.a));
+    const __m128i tint16 = _mm_setr_epi16(Lane(tint.r), Lane(tint.g), Lane(tint.b), Lane(tint.a), Lane(tint.r), Lane(tint.g),
+                                          Lane(tint.b), Lane(tint.a));
     const bool opaqueTint = tint.a == 255;
     constexpr int ALPHA_BYTES = 0x8888;
     const auto width = static_cast<std::uint32_t>(grid.width);
     const auto next = [&] {
-        const std::int32_t texel = LoadTexel(grid.texels, static_cast<std::int32_t>((v >> 16) * width + (u >> 16)));
+        const std::int32_t texel = LoadTexel(grid.texels, (v >> 16) * width + (u >> 16));
         u += stepU;
         v += stepV;
         return texel;
@@ -186,12 +193,11 @@ void InsideSpan(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::
 
 // Pixels under one translucent colour (0 < a < 255).
 void TranslucentSpan(Color32* out, int count, const Tint& colour) {
-    const auto lane = [](std::uint32_t value) { return static_cast<short>(value); };
     // "Source over" with a fixed source: the source's share is the same for every pixel.
     const std::uint32_t a = colour.a;
-    const __m128i share = _mm_setr_epi16(lane(colour.r * a), lane(colour.g * a), lane(colour.b * a), lane(255 * a),
-                                         lane(colour.r * a), lane(colour.g * a), lane(colour.b * a), lane(255 * a));
-    const __m128i keep = _mm_set1_epi16(lane(255 - a)), zero = _mm_setzero_si128();
+    const __m128i share = _mm_setr_epi16(Lane(colour.r * a), Lane(colour.g * a), Lane(colour.b * a), Lane(255 * a),
+                                         Lane(colour.r * a), Lane(colour.g * a), Lane(colour.b * a), Lane(255 * a));
+    const __m128i keep = _mm_set1_epi16(Lane(255 - a)), zero = _mm_setzero_si128();
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         auto* target = reinterpret_cast<__m128i*>(out + x);
@@ -232,8 +238,8 @@ inline void BlendTwo(Color32* dst, Color32 first, Color32 second, U16x8 tint) {
 #endif
 
 template <bool Tinted>
-void InsideSpan(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV, const TexelGrid& grid,
-                const Tint& tint) {
+void InsideSpanSse2(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU, std::uint32_t stepV,
+                    const TexelGrid& grid, const Tint& tint) {
     const auto texel = [&](std::uint32_t uu, std::uint32_t vv) {
         return grid.texels[static_cast<int>(vv >> 16) * grid.width + static_cast<int>(uu >> 16)];
     };
@@ -254,12 +260,95 @@ void TranslucentSpan(Color32* out, int count, const Tint& colour) {
 
 #endif
 
+#if MUGSHOT_RASTER_AVX2
+#define MUGSHOT_AVX2_FUNCTION __attribute__((target("avx2"))) inline
+
+MUGSHOT_AVX2_FUNCTION __m256i Div255Wide(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// BlendHalf for four pixels in 16-bit lanes.
+MUGSHOT_AVX2_FUNCTION __m256i BlendHalfWide(__m256i src, __m256i dst) {
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    src = _mm256_or_si256(src, _mm256_set1_epi64x(0x00FF000000000000));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return Div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(src, alpha), _mm256_mullo_epi16(dst, keep)));
+}
+
+// Texels times the tint, "source over" the pixels, for eight pixels.
+template <bool Tinted>
+MUGSHOT_AVX2_FUNCTION __m256i OverWide(__m256i texels, __m256i dst, __m256i tint16) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i low = _mm256_unpacklo_epi8(texels, zero), high = _mm256_unpackhi_epi8(texels, zero);
+    if (Tinted) {
+        low = Div255Wide(_mm256_mullo_epi16(low, tint16));
+        high = Div255Wide(_mm256_mullo_epi16(high, tint16));
+    }
+    return _mm256_packus_epi16(BlendHalfWide(low, _mm256_unpacklo_epi8(dst, zero)), BlendHalfWide(high, _mm256_unpackhi_epi8(dst, zero)));
+}
+
+// Eight pixels at a time, texels gathered by index; the last few pixels of a span
+// are one masked step, touching nothing beyond it. Groups of clear texels are
+// skipped and opaque ones stored without reading the target, as in the SSE2 code.
+template <bool Tinted>
+__attribute__((target("avx2"))) void InsideSpanAvx2(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU,
+                                                    std::uint32_t stepV, const TexelGrid& grid, const Tint& tint) {
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
+    const short r = Lane(tint.r), g = Lane(tint.g), b = Lane(tint.b), a = Lane(tint.a);
+    const __m256i tint16 = _mm256_setr_epi16(r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a);
+    const bool opaqueTint = tint.a == 255;
+    constexpr unsigned ALPHA_BYTES = 0x88888888u;
+    // Index = (v >> 16) * width + (u >> 16): one 16-bit multiply-add per lane holding
+    // u >> 16 in its low half and v >> 16 in its high half.
+    const __m256i rowAndColumn = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(grid.width) << 16) | 1u));
+    const __m256i highHalf = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // (A lambda would not share this function's instruction set.)
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(stepU))));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(stepV))));
+    const __m256i stepU8 = _mm256_set1_epi32(static_cast<int>(8 * stepU)), stepV8 = _mm256_set1_epi32(static_cast<int>(8 * stepV));
+    const auto* base = reinterpret_cast<const int*>(grid.texels);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i index = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn);
+        const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+        us = _mm256_add_epi32(us, stepU8);
+        vs = _mm256_add_epi32(vs, stepV8);
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(texels, zero))) & ALPHA_BYTES) == ALPHA_BYTES) continue;
+        const bool opaque = (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(texels, ones))) & ALPHA_BYTES) == ALPHA_BYTES;
+        auto* target = reinterpret_cast<__m256i*>(out + x);
+        if (opaque && !Tinted) {
+            _mm256_storeu_si256(target, texels);
+        } else if (opaque && opaqueTint) {
+            // Tinted opaque texels stay opaque: the tinted texels are the pixels.
+            const __m256i low = Div255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(texels, zero), tint16));
+            const __m256i high = Div255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(texels, zero), tint16));
+            _mm256_storeu_si256(target, _mm256_packus_epi16(low, high));
+        } else {
+            _mm256_storeu_si256(target, OverWide<Tinted>(texels, _mm256_loadu_si256(target), tint16));
+        }
+    }
+    if (x == count) return;
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lane);
+    const __m256i index = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn);
+    const __m256i texels = _mm256_mask_i32gather_epi32(zero, base, index, live, 4);
+    auto* target = reinterpret_cast<int*>(out + x);
+    _mm256_maskstore_epi32(target, live, OverWide<Tinted>(texels, _mm256_maskload_epi32(target, live), tint16));
+}
+
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#else
+bool HasAvx2() { return false; }
+#endif
+
+// ---- Textured and solid spans ---------------------------------------------------
+
 // Pixels [x0, x1) of a row, sampling from (u, v) on: samples that fall outside the
 // texture (rounding at a quad's edge, or coordinates beyond 0..1) are clamped to its
 // edge one by one. Each coordinate moves one way along the row, so once the outside
 // samples at both ends are peeled off, every sample between them is inside.
 void TexturedSpan(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, std::int64_t stepU, std::int64_t stepV,
-                  const TexelGrid& grid, const Tint& tint) {
+                  const TexelGrid& grid, const Tint& tint, bool wide) {
     const std::int64_t lastX = grid.width - 1, lastY = grid.height - 1;
     const auto inside = [&](std::int64_t uu, std::int64_t vv) { return uu >= 0 && vv >= 0 && (uu >> 16) <= lastX && (vv >> 16) <= lastY; };
     const auto clamped = [&](int x, std::int64_t uu, std::int64_t vv) {
@@ -273,10 +362,22 @@ void TexturedSpan(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, 
     for (; end > x && !inside(endU, endV); --end, endU -= stepU, endV -= stepV) clamped(end - 1, endU, endV);
     if (end == x) return;
     const auto fixed = [](std::int64_t value) { return static_cast<std::uint32_t>(value); };
-    if (tint.White())
-        InsideSpan<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+    const bool white = tint.White();
+#if MUGSHOT_RASTER_AVX2
+    if (wide) {
+        if (white)
+            InsideSpanAvx2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+        else
+            InsideSpanAvx2<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+        return;
+    }
+#else
+    (void)wide;
+#endif
+    if (white)
+        InsideSpanSse2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
     else
-        InsideSpan<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+        InsideSpanSse2<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
 }
 
 void SolidSpan(Color32* row, int x0, int x1, const Tint& colour) {
@@ -287,45 +388,115 @@ void SolidSpan(Color32* row, int x0, int x1, const Tint& colour) {
         TranslucentSpan(row + x0, x1 - x0, colour);
 }
 
-// ---- Quad set-up ----------------------------------------------------------------
+// ---- Row set-up -----------------------------------------------------------------
 
-// A convex quad's four edges, set up once: a row's span is where a * x + b >= 0 for
-// every edge, with b depending on the row.
-class QuadEdges {
-public:
-    QuadEdges(const std::array<Vec2, 4>& c, float sign) : m_sign(sign) {
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 p0 = c[static_cast<std::size_t>(i)], p1 = c[static_cast<std::size_t>((i + 1) % 4)];
-            m_dx[i] = p1.x - p0.x;
-            m_y0[i] = p0.y;
-            const float dy = p1.y - p0.y;
-            m_a[i] = -sign * dy;
-            m_dyx0[i] = dy * p0.x;
-        }
-    }
-
-    // The x range covered at height yc; false when the row misses the quad.
-    bool Span(float yc, float& left, float& right) const {
-        left = -COORD_LIMIT;
-        right = COORD_LIMIT;
-        for (int i = 0; i < 4; ++i) {
-            const float b = m_sign * (m_dx[i] * (yc - m_y0[i]) + m_dyx0[i]);
-            if (m_a[i] > 0)
-                left = std::max(left, -b / m_a[i]);
-            else if (m_a[i] < 0)
-                right = std::min(right, -b / m_a[i]);
-            else if (b < 0)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    float m_sign;
-    float m_a[4], m_dx[4], m_y0[4], m_dyx0[4];
+// What every row of one quad shares: its edges (a row's span is where a * x + b >= 0
+// for every edge, b depending on the row) and the map from a pixel to texture
+// coordinates.
+struct QuadRows {
+    float sign;
+    float a[4], dx[4], y0[4], dyx0[4];
+    Vec2 c0, e1, e2;
+    float det;
+    Vec2 uv0, du1, du3;
+    float fw, fh;  // texture sides in 16.16 fixed point
+    bool textured;
+    PixelBox clip;
 };
 
+// The spans of a batch of rows and each span's first sample, worked out before any
+// of them is drawn: the rows' arithmetic is independent, so the processor overlaps
+// it instead of waiting on it between one row's pixels and the next.
+constexpr int ROW_BATCH = 32;
+struct RowBatch {
+    int x0[ROW_BATCH], x1[ROW_BATCH];
+    std::int32_t u[ROW_BATCH], v[ROW_BATCH];  // within -1..2 texture sides: 32 bits
+};
+
+#if defined(__SSE2__)
+// Four rows at a time, one per lane, with exactly the arithmetic of the scalar code
+// in each lane.
+inline __m128i CentreIndex4(__m128 edge) {
+    const __m128 t = _mm_sub_ps(_mm_max_ps(_mm_min_ps(edge, _mm_set1_ps(COORD_LIMIT)), _mm_set1_ps(-COORD_LIMIT)), _mm_set1_ps(0.5f));
+    const __m128i truncated = _mm_cvttps_epi32(t);
+    // One more where truncation went down: the mask is -1 there.
+    return _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), t)));
+}
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) { return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no)); }
+
+void SetUpRows(const QuadRows& q, int first, int count, RowBatch& out) {
+    const __m128 half = _mm_set1_ps(0.5f), negative = _mm_set1_ps(-0.0f), sign = _mm_set1_ps(q.sign);
+    const __m128i clipX0 = _mm_set1_epi32(q.clip.x0), clipX1 = _mm_set1_epi32(q.clip.x1);
+    for (int i = 0; i < count; i += 4) {
+        const __m128 yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(first + i), _mm_setr_epi32(0, 1, 2, 3))), half);
+        __m128 left = _mm_set1_ps(-COORD_LIMIT), right = _mm_set1_ps(COORD_LIMIT), missed = _mm_setzero_ps();
+        for (int e = 0; e < 4; ++e) {
+            const __m128 b = _mm_mul_ps(
+                sign, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(q.dx[e]), _mm_sub_ps(yc, _mm_set1_ps(q.y0[e]))), _mm_set1_ps(q.dyx0[e])));
+            if (q.a[e] > 0)
+                left = _mm_max_ps(left, _mm_div_ps(_mm_xor_ps(b, negative), _mm_set1_ps(q.a[e])));
+            else if (q.a[e] < 0)
+                right = _mm_min_ps(right, _mm_div_ps(_mm_xor_ps(b, negative), _mm_set1_ps(q.a[e])));
+            else
+                missed = _mm_or_ps(missed, _mm_cmplt_ps(b, _mm_setzero_ps()));
+        }
+        const __m128i fromLeft = CentreIndex4(left), toRight = CentreIndex4(right);
+        const __m128i x0 = Select(_mm_cmpgt_epi32(fromLeft, clipX0), fromLeft, clipX0);
+        __m128i x1 = Select(_mm_cmplt_epi32(toRight, clipX1), toRight, clipX1);
+        x1 = Select(_mm_castps_si128(missed), x0, x1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.x0 + i), x0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.x1 + i), x1);
+        if (!q.textured) continue;
+        const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(x0), half), _mm_set1_ps(q.c0.x));
+        const __m128 dy = _mm_sub_ps(yc, _mm_set1_ps(q.c0.y));
+        const __m128 det = _mm_set1_ps(q.det);
+        const __m128 s = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(dx, _mm_set1_ps(q.e2.y)), _mm_mul_ps(dy, _mm_set1_ps(q.e2.x))), det);
+        const __m128 t = _mm_div_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(q.e1.x), dy), _mm_mul_ps(_mm_set1_ps(q.e1.y), dx)), det);
+        const auto coordinate = [&](float origin, float alongS, float alongT, float scale) {
+            const __m128 value = _mm_add_ps(_mm_add_ps(_mm_set1_ps(origin), _mm_mul_ps(s, _mm_set1_ps(alongS))), _mm_mul_ps(t, _mm_set1_ps(alongT)));
+            const __m128 clamped = _mm_min_ps(_mm_max_ps(value, _mm_set1_ps(-1.0f)), _mm_set1_ps(2.0f));
+            return _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(scale)));  // within -1..2 sides: 32 bits
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.u + i), coordinate(q.uv0.x, q.du1.x, q.du3.x, q.fw));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.v + i), coordinate(q.uv0.y, q.du1.y, q.du3.y, q.fh));
+    }
+}
+#else
+// Texture coordinates in 16.16 fixed point; the clamp to -1..2 texture sides keeps
+// them in range for any span.
+std::int32_t FixedCoordinate(float value, float scale) { return static_cast<std::int32_t>(std::clamp(value, -1.0f, 2.0f) * scale); }
+
+void SetUpRows(const QuadRows& q, int first, int count, RowBatch& out) {
+    for (int i = 0; i < count; ++i) {
+        const float yc = static_cast<float>(first + i) + 0.5f;
+        float left = -COORD_LIMIT, right = COORD_LIMIT;
+        bool missed = false;
+        for (int e = 0; e < 4; ++e) {
+            const float b = q.sign * (q.dx[e] * (yc - q.y0[e]) + q.dyx0[e]);
+            if (q.a[e] > 0)
+                left = std::max(left, -b / q.a[e]);
+            else if (q.a[e] < 0)
+                right = std::min(right, -b / q.a[e]);
+            else if (b < 0)
+                missed = true;
+        }
+        out.x0[i] = std::max(q.clip.x0, CentreIndex(left));
+        out.x1[i] = missed ? out.x0[i] : std::min(q.clip.x1, CentreIndex(right));
+        if (!q.textured) continue;
+        const Vec2 d{static_cast<float>(out.x0[i]) + 0.5f - q.c0.x, yc - q.c0.y};
+        const float s = (d.x * q.e2.y - d.y * q.e2.x) / q.det, t = (q.e1.x * d.y - q.e1.y * d.x) / q.det;
+        out.u[i] = FixedCoordinate(q.uv0.x + s * q.du1.x + t * q.du3.x, q.fw);
+        out.v[i] = FixedCoordinate(q.uv0.y + s * q.du1.y + t * q.du3.y, q.fh);
+    }
+}
+#endif
+
 }  // namespace
+
+// ---- Drawing --------------------------------------------------------------------
+
+SoftwareRasterizer::SoftwareRasterizer(TtfFont* font, Vectors vectors) : m_font(font), m_wide(vectors == Vectors::Widest && HasAvx2()) {}
 
 void SoftwareRasterizer::Render(const engine::DrawList& list, Framebuffer& target) {
     const Color32 clear{static_cast<unsigned char>(ToByte(list.clearColor.r)), static_cast<unsigned char>(ToByte(list.clearColor.g)),
@@ -343,13 +514,14 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
     const auto& c = command.corners;
     for (const Vec2& p : c)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > COORD_LIMIT || std::abs(p.y) > COORD_LIMIT) return;
-    const PixelBox clip = ClipBox(command, target);
-    if (clip.Empty()) return;
+    QuadRows q{};
+    q.clip = ClipBox(command, target);
+    if (q.clip.Empty()) return;
 
     float area = 0;
     for (int i = 0; i < 4; ++i) area += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y;
     if (std::abs(area) < 1e-6f) return;
-    const float sign = area > 0 ? 1.0f : -1.0f;
+    q.sign = area > 0 ? 1.0f : -1.0f;
 
     const Tint tint{ToByte(command.color.r), ToByte(command.color.g), ToByte(command.color.b), ToByte(command.color.a)};
     if (tint.a == 0) return;
@@ -358,47 +530,53 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
     if (texture && (texture->Width() == 0 || texture->Height() == 0)) return;
 
     // Screen point -> (s, t) along edges 0->1 and 0->3 -> texture coordinates.
-    const Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
-    const float det = e1.x * e2.y - e1.y * e2.x;
-    if (std::abs(det) < 1e-9f) return;
-    const Vec2 uv0 = command.uv[0], du1 = command.uv[1] - command.uv[0], du3 = command.uv[3] - command.uv[0];
-    const float dsdx = e2.y / det, dtdx = -e1.y / det;
-    const float dudx = dsdx * du1.x + dtdx * du3.x, dvdx = dsdx * du1.y + dtdx * du3.y;
+    q.c0 = c[0];
+    q.e1 = c[1] - c[0];
+    q.e2 = c[3] - c[0];
+    q.det = q.e1.x * q.e2.y - q.e1.y * q.e2.x;
+    if (std::abs(q.det) < 1e-9f) return;
+    q.uv0 = command.uv[0];
+    q.du1 = command.uv[1] - command.uv[0];
+    q.du3 = command.uv[3] - command.uv[0];
+    const float dsdx = q.e2.y / q.det, dtdx = -q.e1.y / q.det;
+    const float dudx = dsdx * q.du1.x + dtdx * q.du3.x, dvdx = dsdx * q.du1.y + dtdx * q.du3.y;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p0 = c[static_cast<std::size_t>(i)], p1 = c[static_cast<std::size_t>((i + 1) % 4)];
+        const float dy = p1.y - p0.y;
+        q.dx[i] = p1.x - p0.x;
+        q.y0[i] = p0.y;
+        q.a[i] = -q.sign * dy;
+        q.dyx0[i] = dy * p0.x;
+    }
 
     float minY = c[0].y, maxY = c[0].y;
     for (const Vec2& p : c) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    const int rowBegin = std::max(clip.y0, CentreIndex(minY));
-    const int rowEnd = std::min(clip.y1, CentreIndex(maxY));
+    const int rowBegin = std::max(q.clip.y0, CentreIndex(minY));
+    const int rowEnd = std::min(q.clip.y1, CentreIndex(maxY));
 
     const TexelGrid grid{texture ? texture->Pixels().data() : nullptr, texture ? texture->Width() : 0, texture ? texture->Height() : 0};
-    // Texel coordinates in 16.16 fixed point, stepped along a span; the clamps to -1..2
-    // texture widths (and one width a step) keep them in range for any span.
-    const float fw = static_cast<float>(grid.width) * 65536.0f, fh = static_cast<float>(grid.height) * 65536.0f;
-    const auto fixed = [](float value, float scale) { return static_cast<std::int64_t>(std::clamp(value, -1.0f, 2.0f) * scale); };
-    const std::int64_t stepU = static_cast<std::int64_t>(std::clamp(dudx, -1.0f, 1.0f) * fw);
-    const std::int64_t stepV = static_cast<std::int64_t>(std::clamp(dvdx, -1.0f, 1.0f) * fh);
+    q.textured = grid.texels != nullptr;
+    q.fw = static_cast<float>(grid.width) * 65536.0f;
+    q.fh = static_cast<float>(grid.height) * 65536.0f;
+    // A step is at most one texture side a pixel.
+    const std::int64_t stepU = static_cast<std::int64_t>(std::clamp(dudx, -1.0f, 1.0f) * q.fw);
+    const std::int64_t stepV = static_cast<std::int64_t>(std::clamp(dvdx, -1.0f, 1.0f) * q.fh);
 
-    const QuadEdges edges(c, sign);
-    for (int y = rowBegin; y < rowEnd; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        float left, right;
-        if (!edges.Span(yc, left, right)) continue;
-        const int x0 = std::max(clip.x0, CentreIndex(left));
-        const int x1 = std::min(clip.x1, CentreIndex(right));
-        if (x0 >= x1) continue;
-        Color32* row = &target.At(0, y);
-        if (!grid.texels) {
-            SolidSpan(row, x0, x1, tint);
-            continue;
+    RowBatch rows;
+    for (int first = rowBegin; first < rowEnd; first += ROW_BATCH) {
+        const int count = std::min(ROW_BATCH, rowEnd - first);
+        SetUpRows(q, first, count, rows);
+        for (int i = 0; i < count; ++i) {
+            const int x0 = rows.x0[i], x1 = rows.x1[i];
+            if (x0 >= x1) continue;
+            Color32* row = &target.At(0, first + i);
+            if (q.textured)
+                TexturedSpan(row, x0, x1, rows.u[i], rows.v[i], stepU, stepV, grid, tint, m_wide);
+            else
+                SolidSpan(row, x0, x1, tint);
         }
-        const Vec2 d{static_cast<float>(x0) + 0.5f - c[0].x, yc - c[0].y};
-        const float s = (d.x * e2.y - d.y * e2.x) / det, t = (e1.x * d.y - e1.y * d.x) / det;
-        TexturedSpan(row, x0, x1, fixed(uv0.x + s * du1.x + t * du3.x, fw), fixed(uv0.y + s * du1.y + t * du3.y, fh), stepU, stepV, grid,
-                     tint);
     }
 }
-
-// ---- Text -----------------------------------------------------------------------
 
 void SoftwareRasterizer::DrawText(const engine::DrawCommand& command, Framebuffer& target) {
     if (!m_font || !m_font->IsOpen() || command.text.empty()) return;
