@@ -287,17 +287,34 @@ MUGSHOT_AVX2_FUNCTION __m256i OverWide(__m256i texels, __m256i dst, __m256i tint
     return _mm256_packus_epi16(BlendHalfWide(low, _mm256_unpacklo_epi8(dst, zero)), BlendHalfWide(high, _mm256_unpackhi_epi8(dst, zero)));
 }
 
-// Eight pixels at a time, texels gathered by index; the last few pixels of a span
-// are one masked step, touching nothing beyond it. Groups of clear texels are
-// skipped and opaque ones stored without reading the target, as in the SSE2 code.
+// The eight texels at the indices in `index` (fetched one by one: faster than the
+// gather instruction on the processors measured).
+MUGSHOT_AVX2_FUNCTION __m256i LoadTexels(const int* base, __m256i index) {
+    const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+    const auto i0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)), i1 = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
+    const auto i2 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)), i3 = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
+    const auto at = [base](std::uint64_t pair, int half) { return base[static_cast<std::uint32_t>(pair >> (32 * half))]; };
+    __m128i first = _mm_cvtsi32_si128(at(i0, 0)), second = _mm_cvtsi32_si128(at(i2, 0));
+    first = _mm_insert_epi32(first, at(i0, 1), 1);
+    second = _mm_insert_epi32(second, at(i2, 1), 1);
+    first = _mm_insert_epi32(first, at(i1, 0), 2);
+    second = _mm_insert_epi32(second, at(i3, 0), 2);
+    first = _mm_insert_epi32(first, at(i1, 1), 3);
+    second = _mm_insert_epi32(second, at(i3, 1), 3);
+    return _mm256_setr_m128i(first, second);
+}
+
+// Eight pixels at a time. Groups of clear texels are skipped and opaque ones stored
+// without reading the target, as in the SSE2 code. The last few pixels of a span
+// are one more step whose lanes beyond the span sample texel 0 made clear, so they
+// write back what they read; at the very end of the frame it is a masked step.
 template <bool Tinted>
 __attribute__((target("avx2"))) void InsideSpanAvx2(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU,
-                                                    std::uint32_t stepV, const TexelGrid& grid, const Tint& tint) {
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
+                                                    std::uint32_t stepV, const TexelGrid& grid, const Tint& tint, bool roomAfter) {
+    const __m256i zero = _mm256_setzero_si256(), alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const short r = Lane(tint.r), g = Lane(tint.g), b = Lane(tint.b), a = Lane(tint.a);
     const __m256i tint16 = _mm256_setr_epi16(r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a);
     const bool opaqueTint = tint.a == 255;
-    constexpr unsigned ALPHA_BYTES = 0x88888888u;
     // Index = (v >> 16) * width + (u >> 16): one 16-bit multiply-add per lane holding
     // u >> 16 in its low half and v >> 16 in its high half.
     const __m256i rowAndColumn = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(grid.width) << 16) | 1u));
@@ -311,11 +328,11 @@ __attribute__((target("avx2"))) void InsideSpanAvx2(Color32* out, int count, std
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m256i index = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn);
-        const __m256i texels = _mm256_i32gather_epi32(base, index, 4);
+        const __m256i texels = LoadTexels(base, index);
         us = _mm256_add_epi32(us, stepU8);
         vs = _mm256_add_epi32(vs, stepV8);
-        if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(texels, zero))) & ALPHA_BYTES) == ALPHA_BYTES) continue;
-        const bool opaque = (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(texels, ones))) & ALPHA_BYTES) == ALPHA_BYTES;
+        if (_mm256_testz_si256(texels, alphas)) continue;           // every alpha 0
+        const bool opaque = _mm256_testc_si256(texels, alphas) != 0;  // every alpha 255
         auto* target = reinterpret_cast<__m256i*>(out + x);
         if (opaque && !Tinted) {
             _mm256_storeu_si256(target, texels);
@@ -330,10 +347,16 @@ __attribute__((target("avx2"))) void InsideSpanAvx2(Color32* out, int count, std
     }
     if (x == count) return;
     const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lane);
-    const __m256i index = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn);
-    const __m256i texels = _mm256_mask_i32gather_epi32(zero, base, index, live, 4);
-    auto* target = reinterpret_cast<int*>(out + x);
-    _mm256_maskstore_epi32(target, live, OverWide<Tinted>(texels, _mm256_maskload_epi32(target, live), tint16));
+    const __m256i index = _mm256_and_si256(
+        live, _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn));
+    const __m256i texels = _mm256_and_si256(live, LoadTexels(base, index));
+    if (roomAfter) {
+        auto* target = reinterpret_cast<__m256i*>(out + x);
+        _mm256_storeu_si256(target, OverWide<Tinted>(texels, _mm256_loadu_si256(target), tint16));
+    } else {
+        auto* target = reinterpret_cast<int*>(out + x);
+        _mm256_maskstore_epi32(target, live, OverWide<Tinted>(texels, _mm256_maskload_epi32(target, live), tint16));
+    }
 }
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
@@ -348,7 +371,7 @@ bool HasAvx2() { return false; }
 // edge one by one. Each coordinate moves one way along the row, so once the outside
 // samples at both ends are peeled off, every sample between them is inside.
 void TexturedSpan(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, std::int64_t stepU, std::int64_t stepV,
-                  const TexelGrid& grid, const Tint& tint, bool wide) {
+                  const TexelGrid& grid, const Tint& tint, bool wide, const Color32* frameEnd) {
     const std::int64_t lastX = grid.width - 1, lastY = grid.height - 1;
     const auto inside = [&](std::int64_t uu, std::int64_t vv) { return uu >= 0 && vv >= 0 && (uu >> 16) <= lastX && (vv >> 16) <= lastY; };
     const auto clamped = [&](int x, std::int64_t uu, std::int64_t vv) {
@@ -365,14 +388,16 @@ void TexturedSpan(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, 
     const bool white = tint.White();
 #if MUGSHOT_RASTER_AVX2
     if (wide) {
+        const bool roomAfter = frameEnd - (row + end) >= 8;
         if (white)
-            InsideSpanAvx2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+            InsideSpanAvx2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint, roomAfter);
         else
-            InsideSpanAvx2<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+            InsideSpanAvx2<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint, roomAfter);
         return;
     }
 #else
     (void)wide;
+    (void)frameEnd;
 #endif
     if (white)
         InsideSpanSse2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
@@ -562,6 +587,7 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
     const std::int64_t stepU = static_cast<std::int64_t>(std::clamp(dudx, -1.0f, 1.0f) * q.fw);
     const std::int64_t stepV = static_cast<std::int64_t>(std::clamp(dvdx, -1.0f, 1.0f) * q.fh);
 
+    const Color32* frameEnd = target.pixels.data() + target.pixels.size();
     RowBatch rows;
     for (int first = rowBegin; first < rowEnd; first += ROW_BATCH) {
         const int count = std::min(ROW_BATCH, rowEnd - first);
@@ -571,7 +597,7 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
             if (x0 >= x1) continue;
             Color32* row = &target.At(0, first + i);
             if (q.textured)
-                TexturedSpan(row, x0, x1, rows.u[i], rows.v[i], stepU, stepV, grid, tint, m_wide);
+                TexturedSpan(row, x0, x1, rows.u[i], rows.v[i], stepU, stepV, grid, tint, m_wide, frameEnd);
             else
                 SolidSpan(row, x0, x1, tint);
         }
