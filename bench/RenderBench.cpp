@@ -121,22 +121,24 @@ void HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(HeadlessFrame)->Unit(benchmark::kMillisecond);
 
-// The software drawing alone.
-void SoftwareRasterize(benchmark::State& state) {
+// The software drawing alone, with the widest vectors the processor has and with
+// SSE2 alone (what a processor without AVX2 runs).
+void SoftwareRasterize(benchmark::State& state, backends::SoftwareRasterizer::Vectors vectors) {
     SpriteField field;
     const DrawList list = field.List();
     backends::Framebuffer frame;
     frame.Resize(WIDTH, HEIGHT);
-    backends::SoftwareRasterizer rasterizer;
+    backends::SoftwareRasterizer rasterizer(nullptr, vectors);
     for (auto _ : state) {
         rasterizer.Render(list, frame);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
-    char label[32];
-    std::snprintf(label, sizeof label, "picture %08x", static_cast<unsigned>(Fingerprint(frame.pixels)));
+    char label[48];
+    std::snprintf(label, sizeof label, "%s picture %08x", rasterizer.DrawsWide() ? "AVX2" : "SSE2", static_cast<unsigned>(Fingerprint(frame.pixels)));
     state.SetLabel(label);
 }
-BENCHMARK(SoftwareRasterize)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SoftwareRasterize, widest, backends::SoftwareRasterizer::Vectors::Widest)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SoftwareRasterize, sse2_only, backends::SoftwareRasterizer::Vectors::Sse2Only)->Unit(benchmark::kMillisecond);
 
 #if MUGSHOT_HAS_SDL
 // SDL2's software renderer drawing the same quads (two triangles each, the same

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends/headless/SoftwareRasterizer.h"
@@ -43,7 +44,8 @@ struct Canvas {
     DrawList list;
     SoftwareRasterizer rasterizer;
 
-    explicit Canvas(int w, int h, backends::TtfFont* font = nullptr) : rasterizer(font) {
+    explicit Canvas(int w, int h, backends::TtfFont* font = nullptr, SoftwareRasterizer::Vectors vectors = SoftwareRasterizer::Vectors::Widest)
+        : rasterizer(font, vectors) {
         frame.Resize(w, h);
         list.width = w;
         list.height = h;
@@ -161,8 +163,9 @@ TEST(SoftwareRasterizer, WideTexturedSpansBlendExactlyAsSinglePixels) {
     for (int x = 0; x < W; ++x)
         texture.SetPixel(x, 0, {static_cast<unsigned char>(x * 7), static_cast<unsigned char>(255 - x * 5),
                                 static_cast<unsigned char>(x * 3 + 40), alphas[static_cast<std::size_t>(x) % alphas.size()]});
+    for (const auto vectors : {SoftwareRasterizer::Vectors::Widest, SoftwareRasterizer::Vectors::Sse2Only})
     for (const Color& tint : tints) {
-        Canvas canvas(W, 2);
+        Canvas canvas(W, 2, nullptr, vectors);
         const Color32 background{30, 200, 90, 140};
         DrawCommand quad = Rect(0, 0, W, 2, tint);
         quad.texture = &texture;
@@ -199,10 +202,12 @@ struct SpanCase {
 };
 void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 
-class TexturedSpans : public testing::TestWithParam<SpanCase> {};
+using Vectors = SoftwareRasterizer::Vectors;
+
+class TexturedSpans : public testing::TestWithParam<std::tuple<SpanCase, Vectors>> {};
 
 TEST_P(TexturedSpans, EveryPixelIsTheFormulaOfTheTexelItSamples) {
-    const SpanCase& param = GetParam();
+    const SpanCase& param = std::get<0>(GetParam());
     constexpr int SIDE = 24, CANVAS = 48;
     const auto div255 = [](int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
     const auto byte = [](float c) { return c >= 1 ? 255 : static_cast<int>(c * 255.0f + 0.5f); };
@@ -225,7 +230,7 @@ TEST_P(TexturedSpans, EveryPixelIsTheFormulaOfTheTexelItSamples) {
             background.SetPixel(x, y, {static_cast<unsigned char>(x * 5), static_cast<unsigned char>(y * 5),
                                        static_cast<unsigned char>((x + y) * 3), static_cast<unsigned char>(90 + x + y)});
 
-    Canvas canvas(CANVAS, CANVAS);
+    Canvas canvas(CANVAS, CANVAS, nullptr, std::get<1>(GetParam()));
     canvas.list.clearColor = {0, 0, 0, 0};
     DrawCommand under = Rect(0, 0, CANVAS, CANVAS);
     under.texture = &background;
@@ -267,14 +272,60 @@ TEST_P(TexturedSpans, EveryPixelIsTheFormulaOfTheTexelItSamples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, TexturedSpans,
-    testing::Values(SpanCase{"WhiteTintRunsOfClearAndOpaque", 30, Color::White(), 5, 0, 1},
-                    SpanCase{"WhiteTintManyAlphas", 0, Color::White(), 0, 0, 1},
-                    SpanCase{"OpaqueTintRuns", 77, {0.4f, 1, 0.7f, 1}, 6, 0, 1},
-                    SpanCase{"TranslucentTintManyAlphas", 12, {1, 0.5f, 0.25f, 0.6f}, 0, 0, 1},
-                    SpanCase{"TranslucentTintRuns", 200, {0.9f, 0.8f, 1, 0.3f}, 4, 0, 1},
-                    SpanCase{"CoordinatesBeyondTheTextureClampToItsEdge", 15, {1, 0.6f, 1, 1}, 5, -0.4f, 1.3f},
-                    SpanCase{"MirroredCoordinatesBeyondTheTexture", 0, Color::White(), 3, 1.5f, -0.5f}),
-    [](const testing::TestParamInfo<SpanCase>& spanCase) { return std::string(spanCase.param.name); });
+    testing::Combine(testing::Values(SpanCase{"WhiteTintRunsOfClearAndOpaque", 30, Color::White(), 5, 0, 1},
+                                     SpanCase{"WhiteTintManyAlphas", 0, Color::White(), 0, 0, 1},
+                                     SpanCase{"OpaqueTintRuns", 77, {0.4f, 1, 0.7f, 1}, 6, 0, 1},
+                                     SpanCase{"TranslucentTintManyAlphas", 12, {1, 0.5f, 0.25f, 0.6f}, 0, 0, 1},
+                                     SpanCase{"TranslucentTintRuns", 200, {0.9f, 0.8f, 1, 0.3f}, 4, 0, 1},
+                                     SpanCase{"CoordinatesBeyondTheTextureClampToItsEdge", 15, {1, 0.6f, 1, 1}, 5, -0.4f, 1.3f},
+                                     SpanCase{"MirroredCoordinatesBeyondTheTexture", 0, Color::White(), 3, 1.5f, -0.5f}),
+                     testing::Values(Vectors::Widest, Vectors::Sse2Only)),
+    [](const testing::TestParamInfo<std::tuple<SpanCase, Vectors>>& spanCase) {
+        return std::string(std::get<0>(spanCase.param).name) + (std::get<1>(spanCase.param) == Vectors::Widest ? "_Widest" : "_Sse2Only");
+    });
+
+// The vector paths differ most in how they end a span and step through it; a busy
+// frame of sprites of every size, turn, flip and tint, clipped and cut by the frame's
+// edges (the last row included), must come out the same from each.
+TEST(SoftwareRasterizer, EveryVectorPathDrawsTheSamePicture) {
+    Texture art(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int dx = x - 20, dy = y - 20;
+            const unsigned char alpha = dx * dx + dy * dy < 300 ? 255 : dx * dx + dy * dy < 400 ? static_cast<unsigned char>(x * 6) : 0;
+            art.SetPixel(x, y, {static_cast<unsigned char>(x * 6), static_cast<unsigned char>(y * 6), static_cast<unsigned char>(x * y), alpha});
+        }
+    DrawList list;
+    list.width = 97;
+    list.height = 61;
+    list.clearColor = {0.1f, 0.2f, 0.3f, 0.5f};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const float side = i % 5 == 0 ? next(0.5f, 4) : next(4, 50);
+        DrawCommand quad = Turned(next(-10, 107), next(-10, 71), side, next(0, 360),
+                                  {next(0.3f, 1), i % 3 == 0 ? 1.0f : next(0, 1), 1, i % 4 == 0 ? next(0.1f, 1) : 1.0f});
+        if (i % 2 == 0) quad.texture = &art;
+        if (i % 7 == 0) quad.uv = {Vec2{1.2f, -0.1f}, {-0.3f, -0.1f}, {-0.3f, 1.1f}, {1.2f, 1.1f}};
+        if (i % 11 == 0) quad.clip = {next(0, 50), next(0, 30), next(5, 60), next(5, 40)};
+        list.commands.push_back(quad);
+    }
+    DrawCommand lastPixels = Rect(90, 55, 97, 61, {1, 0.5f, 1, 0.7f});  // spans ending at the frame's very end
+    lastPixels.texture = &art;
+    list.commands.push_back(lastPixels);
+    Framebuffer widest, sse2;
+    widest.Resize(97, 61);
+    sse2.Resize(97, 61);
+    SoftwareRasterizer wide(nullptr, Vectors::Widest);
+    if (!wide.DrawsWide()) GTEST_SKIP() << "this processor has no wider vectors than SSE2";
+    wide.Render(list, widest);
+    SoftwareRasterizer(nullptr, Vectors::Sse2Only).Render(list, sse2);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x) ASSERT_EQ(widest.At(x, y), sse2.At(x, y)) << "pixel " << x << ", " << y;
+}
 
 TEST(SoftwareRasterizer, WideTranslucentColourSpansBlendExactlyAsSinglePixels) {
     const auto div255 = [](int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
@@ -285,7 +336,7 @@ TEST(SoftwareRasterizer, WideTranslucentColourSpansBlendExactlyAsSinglePixels) {
             background.SetPixel(x, y, {static_cast<unsigned char>(x * 7), static_cast<unsigned char>(y * 90),
                                        static_cast<unsigned char>(255 - x * 3), static_cast<unsigned char>(x * 6 + y)});
     for (const Color& colour : {Color{1, 0.5f, 0.2f, 0.4f}, Color{0, 0, 0, 0.99f}, Color{1, 1, 1, 0.01f}}) {
-        Canvas canvas(W, 3);
+        Canvas canvas(W, 3);  // one path: solid spans have no wider code
         canvas.list.clearColor = {0, 0, 0, 0};
         DrawCommand under = Rect(0, 0, W, 3);
         under.texture = &background;
