@@ -193,17 +193,7 @@ Node* World::FindNode(const std::string& name) const {
 }
 
 void World::WalkComponents(bool includeInactive, const std::function<bool(Component&)>& visit) const {
-    const std::function<bool(Node&)> walk = [&](Node& node) -> bool {
-        if (node.IsDestroyed() || (!includeInactive && !node.IsActiveInHierarchy())) return false;
-        for (const auto& component : node.m_components)
-            if (!component->IsDestroyed() && visit(*component)) return true;
-        for (const auto& child : node.m_children)
-            if (walk(*child)) return true;
-        return false;
-    };
-    for (Scene* scene : Scenes())
-        for (const auto& root : scene->m_roots)
-            if (walk(*root)) return;
+    ForEachComponentInTree(includeInactive, [&](Component& c) { return visit(c); });
 }
 
 // ---- the frame --------------------------------------------------------------

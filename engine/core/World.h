@@ -141,6 +141,13 @@ public:
     // Calls `visit` on every live component of the loaded scenes in tree order until
     // it returns true.
     void WalkComponents(bool includeInactive, const std::function<bool(Component&)>& visit) const;
+    // The same walk for every frame's use: no allocation, no indirect call per item.
+    template <class F>
+    void ForEachComponentInTree(bool includeInactive, F&& visit) const {
+        for (const auto& scene : m_scenes)
+            if (scene->IsLoaded() && VisitScene(*scene, includeInactive, visit)) return;
+        VisitScene(*m_persistent, includeInactive, visit);
+    }
 
     // While a batch is open, creation steps wait; closing the outermost batch runs
     // them in creation order. Scene and template instantiation use it, so that every
@@ -174,6 +181,22 @@ public:
     void EnabledChanged(Component& component);
 
 private:
+    template <class F>
+    static bool VisitScene(const Scene& scene, bool includeInactive, F& visit) {
+        for (const auto& root : scene.m_roots)
+            if (VisitNode(*root, includeInactive, visit)) return true;
+        return false;
+    }
+    template <class F>
+    static bool VisitNode(const Node& node, bool includeInactive, F& visit) {
+        if (node.IsDestroyed() || (!includeInactive && !node.IsActiveInHierarchy())) return false;
+        for (const auto& component : node.m_components)
+            if (!component->IsDestroyed() && visit(*component)) return true;
+        for (const auto& child : node.m_children)
+            if (VisitNode(*child, includeInactive, visit)) return true;
+        return false;
+    }
+
     void RunCreation(Component& component);
     void RunPendingStarts();
     void Reclaim();

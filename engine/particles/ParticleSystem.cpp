@@ -351,8 +351,9 @@ void ParticleSystem::DrawWorld(WorldDrawContext& context) {
         const Rect r = m_sprite->TextureRect();
         uv = {Vec2{r.x, r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.y}, Vec2{r.x, r.y}};
     }
-    const std::string source = "particles:" + GetNode()->Name();
-    for (const auto& particle : m_particles) context.AddQuad(texture, WorldCorners(particle), uv, particle.color, source);
+    const std::string& name = GetNode()->Name();
+    for (const auto& particle : m_particles)
+        context.AddQuad(texture, WorldCorners(particle), uv, particle.color, "particles", name);
 }
 
 // ---- registration -------------------------------------------------------------

@@ -60,12 +60,19 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen, ScreenSize size) const {
     return {world.x, world.y, eye.z + screen.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world, ScreenSize size) const {
-    const float ppu = PixelsPerUnit(size);
+Vec3 Camera::WorldToScreenPoint(Vec3 world, ScreenSize size) const { return Projection(size).WorldToScreen(world); }
+
+CameraProjection Camera::Projection(ScreenSize size) const {
+    CameraProjection p;
     const Node* node = GetNode();
-    const Vec3 eye = node ? node->Position() : Vec3{};
-    const Vec2 local = Rotate(world.XY() - eye.XY(), node ? -node->Rotation() : 0);
-    return {local.x * ppu + Side(size.width) / 2, local.y * ppu + Side(size.height) / 2, world.z - eye.z};
+    p.eye = node ? node->Position() : Vec3{};
+    const float r = (node ? -node->Rotation() : 0) * Mathf::Deg2Rad;
+    p.cos = std::cos(r);
+    p.sin = std::sin(r);
+    p.pixelsPerUnit = PixelsPerUnit(size);
+    p.halfWidth = Side(size.width) / 2;
+    p.halfHeight = Side(size.height) / 2;
+    return p;
 }
 
 Camera* Camera::Main() {

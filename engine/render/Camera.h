@@ -9,6 +9,7 @@
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/core/Math.h"
 #include "engine/platform/VideoDevice.h"
+#include "engine/render/CameraProjection.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world, ScreenSize size) const;
     // Screen pixels per world unit at this size.
     float PixelsPerUnit(ScreenSize size) const;
+    // The world-to-screen mapping above for a given screen, as it stands now.
+    CameraProjection Projection(ScreenSize size) const;
 
     // The camera the world is drawn through: the first active, enabled camera in the
     // loaded scenes (tree order), or null.

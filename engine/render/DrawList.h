@@ -50,7 +50,28 @@ struct DrawList {
     Color clearColor = Color::Black();
     std::vector<DrawCommand> commands;
 
-    void Clear() { commands.clear(); }
+    // Keeps last frame's commands aside, so that a frame like the last one reuses
+    // their string buffers and allocates nothing.
+    void Clear() {
+        for (DrawCommand& command : commands) m_spare.push_back(std::move(command));
+        commands.clear();
+    }
+    // A new command at the end, reset to its defaults (its strings empty).
+    DrawCommand& Add() {
+        if (m_spare.empty()) return commands.emplace_back();
+        DrawCommand& command = commands.emplace_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+        std::string text = std::move(command.text), source = std::move(command.source);
+        command = DrawCommand{};
+        text.clear();
+        source.clear();
+        command.text = std::move(text);
+        command.source = std::move(source);
+        return command;
+    }
+
+private:
+    std::vector<DrawCommand> m_spare;
 };
 
 }  // namespace engine

@@ -5,10 +5,27 @@
 #include "engine/platform/Devices.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OverlayPass.h"
-#include "engine/render/ScreenDrawable.h"
-#include "engine/render/WorldDrawable.h"
 
 namespace engine {
+
+const RenderSystem::Kinds& RenderSystem::KindsOf(Component& c) {
+    // A dynamic_cast compares type names class by class; three of them for every
+    // component every frame cost more than the drawing. A type's answers, and where
+    // its interfaces sit inside it, are the same for all its objects.
+    const std::type_info* type = &typeid(c);
+    if (m_lastKinds && m_lastKinds->type == type) return *m_lastKinds;
+    auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const Kinds& k) { return k.type == type; });
+    if (found == m_kinds.end()) {
+        const auto offset = [&c](const void* part) {
+            return part ? static_cast<const char*>(part) - reinterpret_cast<const char*>(&c) : NONE;
+        };
+        m_kinds.push_back({type, offset(dynamic_cast<WorldDrawable*>(&c)), offset(dynamic_cast<ScreenDrawable*>(&c)),
+                           dynamic_cast<Camera*>(&c) != nullptr});
+        found = m_kinds.end() - 1;
+    }
+    m_lastKinds = &*found;
+    return *found;
+}
 
 void RenderSystem::Render() {
     World& world = World::Current();
@@ -17,39 +34,41 @@ void RenderSystem::Render() {
     m_list.width = screen.width;
     m_list.height = screen.height;
 
-    // One walk gathers both kinds; the stable sorts keep tree order among equals.
-    struct WorldEntry {
-        int layer;
-        int order;
-        WorldDrawable* drawable;
-    };
-    struct ScreenEntry {
-        int order;
-        ScreenDrawable* drawable;
-    };
-    std::vector<WorldEntry> worldItems;
-    std::vector<ScreenEntry> screenItems;
+    // One walk gathers both kinds; the sorts keep tree order among equals.
+    m_worldItems.clear();
+    m_screenItems.clear();
+    m_lastKinds = nullptr;
     Camera* camera = nullptr;
-    world.WalkComponents(false, [&](Component& c) {
-        if (!c.IsActiveAndEnabled()) return false;
-        if (auto* drawable = dynamic_cast<WorldDrawable*>(&c))
-            worldItems.push_back({drawable->SortingLayerIndex(), drawable->SortingOrder(), drawable});
-        if (auto* drawable = dynamic_cast<ScreenDrawable*>(&c)) screenItems.push_back({drawable->SortOrder(), drawable});
-        if (!camera) camera = dynamic_cast<Camera*>(&c);
+    world.ForEachComponentInTree(false, [&](Component& c) {
+        if (!c.IsEnabled()) return false;
+        const Kinds& kinds = KindsOf(c);
+        char* base = reinterpret_cast<char*>(&c);
+        if (kinds.world != NONE) {
+            auto* drawable = reinterpret_cast<WorldDrawable*>(base + kinds.world);
+            m_worldItems.push_back({drawable->SortingLayerIndex(), drawable->SortingOrder(),
+                                    static_cast<int>(m_worldItems.size()), drawable});
+        }
+        if (kinds.screen != NONE) {
+            auto* drawable = reinterpret_cast<ScreenDrawable*>(base + kinds.screen);
+            m_screenItems.push_back({drawable->SortOrder(), static_cast<int>(m_screenItems.size()), drawable});
+        }
+        if (!camera && kinds.camera) camera = static_cast<Camera*>(&c);
         return false;
     });
 
     m_list.clearColor = camera ? camera->BackgroundColor() : Color::Black();
     if (camera) {
-        std::stable_sort(worldItems.begin(), worldItems.end(), [](const WorldEntry& a, const WorldEntry& b) {
-            return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+        std::sort(m_worldItems.begin(), m_worldItems.end(), [](const WorldEntry& a, const WorldEntry& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            return a.order != b.order ? a.order < b.order : a.index < b.index;
         });
         WorldDrawContext context(m_list, *camera, screen);
-        for (const WorldEntry& entry : worldItems) entry.drawable->DrawWorld(context);
+        for (const WorldEntry& entry : m_worldItems) entry.drawable->DrawWorld(context);
     }
-    std::stable_sort(screenItems.begin(), screenItems.end(),
-                     [](const ScreenEntry& a, const ScreenEntry& b) { return a.order < b.order; });
-    for (const ScreenEntry& entry : screenItems) entry.drawable->DrawScreen(m_list);
+    std::sort(m_screenItems.begin(), m_screenItems.end(), [](const ScreenEntry& a, const ScreenEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    for (const ScreenEntry& entry : m_screenItems) entry.drawable->DrawScreen(m_list);
 
     {
         OverlayPass pass(m_list);

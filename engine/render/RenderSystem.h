@@ -10,8 +10,14 @@
 // The world gets the system from the first camera or sprite renderer; anything else
 // that draws (a canvas, a component with an overlay) asks for it in its creation step:
 // World::Current().System<RenderSystem>().
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ScreenDrawable.h"
+#include "engine/render/WorldDrawable.h"
 
 namespace engine {
 
@@ -24,7 +30,33 @@ public:
     const DrawList& LastFrame() const { return m_list; }
 
 private:
+    static constexpr std::ptrdiff_t NONE = -1;
+    // What a component type draws: where its WorldDrawable and ScreenDrawable parts
+    // sit inside it (NONE: it is not one), and whether it is a camera.
+    struct Kinds {
+        const std::type_info* type;
+        std::ptrdiff_t world;
+        std::ptrdiff_t screen;
+        bool camera;
+    };
+    struct WorldEntry {
+        int layer;
+        int order;
+        int index;  // tree order
+        WorldDrawable* drawable;
+    };
+    struct ScreenEntry {
+        int order;
+        int index;
+        ScreenDrawable* drawable;
+    };
+    const Kinds& KindsOf(Component& c);
+
     DrawList m_list;
+    std::vector<Kinds> m_kinds;
+    const Kinds* m_lastKinds = nullptr;
+    std::vector<WorldEntry> m_worldItems;
+    std::vector<ScreenEntry> m_screenItems;
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ void SpriteRenderer::DrawWorld(WorldDrawContext& context) {
     if (m_flipX) std::swap(u0, u1);
     if (m_flipY) std::swap(v0, v1);
     context.AddQuad(m_sprite->GetTexture().get(), corners, {Vec2{u0, v1}, Vec2{u1, v1}, Vec2{u1, v0}, Vec2{u0, v0}},
-                    m_color, "sprite:" + node->Name());
+                    m_color, "sprite", node->Name());
 }
 
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& t) {

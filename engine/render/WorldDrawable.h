@@ -16,9 +16,11 @@
 // through the camera.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/platform/VideoDevice.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
@@ -36,9 +38,9 @@ public:
     float PixelsPerUnit() const { return m_pixelsPerUnit; }
     // A quad from its four world corners as seen: top-left, top-right, bottom-right,
     // bottom-left; `uv` for the same corners (see DrawCommand). A null texture is a
-    // plain coloured quad.
+    // plain coloured quad. Its source is `kind` + ":" + `name` ("sprite:Enemy").
     void AddQuad(const Texture* texture, const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uv,
-                 Color color, std::string source);
+                 Color color, std::string_view kind, std::string_view name);
     DrawList& List() { return m_list; }
     const Camera& GetCamera() const { return m_camera; }
 
@@ -46,6 +48,7 @@ private:
     DrawList& m_list;
     const Camera& m_camera;
     ScreenSize m_screen;
+    CameraProjection m_projection;
     float m_pixelsPerUnit;
 };
 
