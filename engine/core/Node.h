@@ -103,8 +103,18 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectInChildren<T>(out, includeInactive);
+        ForEachComponentInChildren<T>(includeInactive, [&out](T& c) { out.push_back(&c); });
         return out;
+    }
+    // Calls visit(T&) on the same components in the same order, without building a
+    // list (hot paths).
+    template <class T, class F>
+    void ForEachComponentInChildren(bool includeInactive, F&& visit) const {
+        if (!includeInactive && !m_activeInHierarchy) return;
+        for (const auto& c : m_components)
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) visit(*typed);
+        for (const auto& child : m_children)
+            if (!child->IsDestroyed()) child->ForEachComponentInChildren<T>(includeInactive, visit);
     }
     template <class T>
     T* GetComponentInParent() const {
@@ -143,13 +153,6 @@ private:
 
     explicit Node(std::string name);
     static bool IsLive(const Component* component);
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !m_activeInHierarchy) return;
-        for (auto* c : GetComponents<T>()) out.push_back(c);
-        for (const auto& child : m_children)
-            if (!child->IsDestroyed()) child->CollectInChildren<T>(out, includeInactive);
-    }
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<Node> Detach();

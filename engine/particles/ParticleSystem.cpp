@@ -78,14 +78,6 @@ void ParticleSystem::CatchUpActivation() {
     }
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
-    std::vector<ParticleSystem*> targets;
-    if (withChildren && GetNode()) targets = GetNode()->GetComponentsInChildren<ParticleSystem>(true);
-    if (std::find(targets.begin(), targets.end(), this) == targets.end()) targets.insert(targets.begin(), this);
-    for (ParticleSystem* system : targets) system->CatchUpActivation();
-    return targets;
-}
-
 // ---- controls -----------------------------------------------------------------
 
 void ParticleSystem::Play(bool withChildren) {
@@ -93,22 +85,24 @@ void ParticleSystem::Play(bool withChildren) {
     // had finished alone, so that a pause and resume restarts nothing.
     CatchUpActivation();
     const bool resuming = m_state == State::Paused;
-    for (ParticleSystem* system : Targets(withChildren))
-        if (!resuming || system->m_state == State::Paused) system->PlaySelf();
+    ForTargets(withChildren, [resuming](ParticleSystem& system) {
+        if (!resuming || system.m_state == State::Paused) system.PlaySelf();
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
-    for (ParticleSystem* system : Targets(withChildren)) system->StopSelf(behavior);
+    ForTargets(withChildren, [behavior](ParticleSystem& system) { system.StopSelf(behavior); });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
     // A stopped system has nothing to hold: its last particles go on dying out.
-    for (ParticleSystem* system : Targets(withChildren))
-        if (system->m_state == State::Playing) system->m_state = State::Paused;
+    ForTargets(withChildren, [](ParticleSystem& system) {
+        if (system.m_state == State::Playing) system.m_state = State::Paused;
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* system : Targets(withChildren)) system->m_particles.clear();
+    ForTargets(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
 }
 
 void ParticleSystem::PlaySelf() {
@@ -131,8 +125,14 @@ void ParticleSystem::RestartCycle() {
     m_time = 0;
     m_emitDebt = 0;
     m_sortedBursts = m_bursts;
-    std::stable_sort(m_sortedBursts.begin(), m_sortedBursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    // Bursts are few: a stable insertion sort, without the buffer std::stable_sort
+    // takes on every restart of a pooled effect.
+    for (std::size_t i = 1; i < m_sortedBursts.size(); ++i) {
+        const Burst burst = m_sortedBursts[i];
+        std::size_t j = i;
+        for (; j > 0 && burst.time < m_sortedBursts[j - 1].time; --j) m_sortedBursts[j] = m_sortedBursts[j - 1];
+        m_sortedBursts[j] = burst;
+    }
     m_nextBurst = 0;
 }
 
@@ -158,9 +158,11 @@ bool ParticleSystem::IsEmitting() const {
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (!m_particles.empty() || IsEmitting()) return true;
     if (!withChildren || !GetNode()) return false;
-    for (const ParticleSystem* child : GetNode()->GetComponentsInChildren<ParticleSystem>(false))
-        if (child != this && (!child->m_particles.empty() || child->IsEmitting())) return true;
-    return false;
+    bool alive = false;
+    GetNode()->ForEachComponentInChildren<ParticleSystem>(false, [&](const ParticleSystem& child) {
+        alive = alive || (&child != this && (!child.m_particles.empty() || child.IsEmitting()));
+    });
+    return alive;
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& particle) const {

@@ -23,6 +23,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Node.h"
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldDrawable.h"
@@ -146,7 +147,20 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
-    std::vector<ParticleSystem*> Targets(bool withChildren);
+    // Calls act(ParticleSystem&) on this system and, withChildren, those below it
+    // (inactive ones included), each caught up with its node's activity first.
+    template <class F>
+    void ForTargets(bool withChildren, F&& act) {
+        bool inTree = false;
+        const auto each = [&](auto&& f) {
+            if (!inTree) f(*this);
+            if (withChildren && GetNode()) GetNode()->ForEachComponentInChildren<ParticleSystem>(true, f);
+        };
+        if (withChildren && GetNode())
+            GetNode()->ForEachComponentInChildren<ParticleSystem>(true, [&](ParticleSystem& s) { inTree |= (&s == this); });
+        each([](ParticleSystem& s) { s.CatchUpActivation(); });
+        each(act);
+    }
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void RestartCycle();

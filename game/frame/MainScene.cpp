@@ -123,10 +123,10 @@ void MainScene::OnStart() {
     StartFade(this, FadeManager::FADE_IN);
 }
 
-void MainScene::ContentErrorOnce(bool& logged, const std::string& what) {
+void MainScene::ContentErrorOnce(bool& logged, std::string_view what) {
     if (logged) return;
     logged = true;
-    Log::Error("MainScene on " + (GetNode() ? GetNode()->Name() : std::string("(detached)")) + ": " + what);
+    Log::Error("MainScene on " + (GetNode() ? GetNode()->Name() : std::string("(detached)")) + ": " + std::string(what));
 }
 
 bool MainScene::DisplayPlayed(Node* display, const char* field, bool& logged) {

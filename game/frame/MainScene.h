@@ -10,6 +10,7 @@
 // are outside input too: a missing one is one content error naming the node, and
 // the step that needs it is skipped.
 #include <string>
+#include <string_view>
 
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/core/Math.h"
@@ -79,7 +80,8 @@ private:
     // Whether a display's one-shot animation has played once. A display without a
     // node, animator or state counts as played (logged once), so no state hangs.
     bool DisplayPlayed(engine::Node* display, const char* field, bool& logged);
-    void ContentErrorOnce(bool& logged, const std::string& what);
+    // Takes a view: the play state asks every frame, and only the first call logs.
+    void ContentErrorOnce(bool& logged, std::string_view what);
     // The scene that follows game over: the result scene, or the title when the
     // result scene cannot be loaded.
     void LoadAfterGameOver();
