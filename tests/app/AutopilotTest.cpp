@@ -35,10 +35,10 @@ struct Autoplay : testing::Test {
     testsupport::TempDir dir;
     engine::Paths savedPaths = engine::Platform::GetPaths();
     int dataDirs = 0;
-    void SetUp() override { testsupport::ForgetBests(); }
+    void SetUp() override { testsupport::ForgetRecords(); }
     void TearDown() override {
         engine::Platform::Configure(savedPaths, false);
-        testsupport::ForgetBests();
+        testsupport::ForgetRecords();
     }
 
     int Run(std::vector<std::string> args, const app::FrameHook& hook = {}) {

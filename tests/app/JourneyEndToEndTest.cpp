@@ -179,7 +179,7 @@ private:
 TEST(Journey, EveryScreenTheWayAPlayerGoes) {
     testsupport::TempDir dir;
     const engine::Paths savedPaths = engine::Platform::GetPaths();
-    testsupport::ForgetBests();
+    testsupport::ForgetRecords();
     const auto data = dir.Path() / "data";
     const auto cache = data / "cache";
     {
@@ -351,6 +351,7 @@ TEST(Journey, EveryScreenTheWayAPlayerGoes) {
                   [&](std::uint64_t frame) { return run.DrawNext(frame); }),
               app::EXIT_OK);
     engine::Platform::Configure(savedPaths, false);
+    testsupport::ForgetRecords();
 
     ASSERT_EQ(run.Failed(), "");
     ASSERT_TRUE(done) << "the journey ended within " << FRAMES << " frames";

@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "engine/platform/Platform.h"
+#include "support/FreshRecords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -147,6 +148,7 @@ TEST_F(ReplayRun, BrokenRecordsAreUsageErrors) {
 }
 
 TEST_F(ReplayRun, KeptRecordsReplay) {
+    testsupport::ForgetRecords();  // they were recorded from an empty data folder
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(MUGSHOT_FIXTURE_DIR "/replays")) {
         if (entry.path().extension() != ".replay") continue;

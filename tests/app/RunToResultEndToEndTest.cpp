@@ -31,7 +31,7 @@ std::vector<unsigned char> Bytes(int version, int score, int breaks) {
 TEST(RunToResult, AnUnsteeredRunEndsOnTheResultScreenWithItsNumbersSaved) {
     testsupport::TempDir dir;
     const engine::Paths savedPaths = engine::Platform::GetPaths();
-    testsupport::ForgetBests();
+    testsupport::ForgetRecords();
     const auto data = dir.Path() / "data";
     std::ofstream(dir.Path() / "input.txt") << START_TAP << " 0 360 515 down\n" << START_TAP + 3 << " 0 360 515 up\n";
     const auto parsed = app::ParseOptions({"--headless", "--frames", std::to_string(FRAMES), "--seed", "5", "--data-dir",
