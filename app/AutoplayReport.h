@@ -7,7 +7,8 @@
 //    "breaks":31,"ended":"game over"}
 //
 // "stages" are the stage templates entered, in order (repeats kept); enemy kinds and
-// bosses are template names, sorted. "ended" is "game over", "left" (the pause
+// bosses are the names of the enemies' nodes without "(Clone)" (for placements, the
+// name the stage template gives them, such as "Saucer0"), sorted. "ended" is "game over", "left" (the pause
 // menu's title button) or "frames ran out" (the run was still going at exit).
 // It only reads the game.
 #include <cstdint>
