@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -314,11 +315,21 @@ void RecordInput(std::uint64_t frame, ReplayRecorder& recorder, const std::vecto
     for (const auto& key : keys) engine::Devices::PushKeyEvent(key);
 }
 
-// Wall-clock time is only reported here, never read by play.
-void ReportSlowFrame(std::uint64_t frame, std::chrono::steady_clock::duration took, std::uint64_t limitMs) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    if (ms > static_cast<long long>(limitMs))
-        std::cerr << "mugshot: slow frame " << frame << ": " << ms << " ms (over " << limitMs << " ms)" << std::endl;
+// The main thread's processor time so far, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Clocks are only read for this report, never by play. A frame is slow when the
+// game's own thread worked longer than the limit on it (wall-clock time alone would
+// also count a busy machine's waits; it is shown beside it).
+void ReportSlowFrame(std::uint64_t frame, double cpuMs, std::chrono::steady_clock::duration wall, std::uint64_t limitMs) {
+    if (cpuMs <= static_cast<double>(limitMs)) return;
+    const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(wall).count();
+    std::cerr << "mugshot: slow frame " << frame << ": " << static_cast<long long>(cpuMs) << " ms of work (" << wallMs
+              << " ms wall clock), over " << limitMs << " ms" << std::endl;
 }
 
 bool MatchesRecord(const Replay& replay, std::uint64_t frame, std::uint64_t sum) {
@@ -418,8 +429,10 @@ int RunHeadless(const Options& givenOptions, const FrameHook& afterFrame, const 
         // when the game itself captures the screen.
         video.SetDrawOnDemand(!run.HasScreenshotAt(frame) && !(drawFrame && drawFrame(frame)));
         const auto stepStart = std::chrono::steady_clock::now();
+        const double cpuStart = options.slowFrameMs ? ThreadCpuMs() : 0;
         world.Step(HEADLESS_FRAME_TIME);
-        if (options.slowFrameMs) ReportSlowFrame(frame, std::chrono::steady_clock::now() - stepStart, *options.slowFrameMs);
+        if (options.slowFrameMs)
+            ReportSlowFrame(frame, ThreadCpuMs() - cpuStart, std::chrono::steady_clock::now() - stepStart, *options.slowFrameMs);
         if (!run.TakeScreenshots(frame, video)) return EXIT_FAILED;
         if (IsCheckFrame(frame, frames)) {
             const std::uint64_t sum = game::RunChecksum();

@@ -31,8 +31,9 @@ struct Options {
     std::optional<std::filesystem::path> replay;  // --replay: run this record headless and compare
     bool autoplay = false;                         // --autoplay: the autopilot plays
     std::optional<std::filesystem::path> autoplayReport;  // --autoplay-report: one JSON line a run
-    // --report-slow-frames MS: headless, name each frame whose step took longer than
-    // MS milliseconds of wall-clock time on stderr (a report only; play never reads it).
+    // --report-slow-frames MS: headless, name on stderr each frame whose step took the
+    // main thread more than MS milliseconds of processor time (a report only; play
+    // never reads a clock).
     std::optional<std::uint64_t> slowFrameMs;
     std::vector<Screenshot> screenshots;
     std::string camera;

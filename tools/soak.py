@@ -12,8 +12,10 @@ data folder as it was before the run, so it can be replayed with --replay.
 
 A soft-lock is a minute of play (3,600 frames, input given all along) in which the
 game state checksum (see --record) never changes: no scene change, no score change,
-nothing moving. A slow frame is one whose step took over a second of wall-clock time
-(reported by the game's --report-slow-frames; play itself never reads the clock).
+nothing moving. A slow frame is one whose step took the game's main thread over a
+second of work (reported by the game's --report-slow-frames, which shows the
+wall-clock time beside it; play itself never reads a clock). Processor time rather
+than wall-clock time, so that a busy machine's waits are not counted as the game's.
 
     cmake --preset ci-sanitize && cmake --build build/ci-sanitize --target mugshot
     tools/soak.py --minutes 60 --seeds 1,2,3,4

@@ -126,6 +126,18 @@ TEST_F(ReplayRun, TheStickAndBackgroundNoticesAreRecordedAndReplay) {
     }
 }
 
+TEST_F(ReplayRun, FramesOverTheLimitAreNamedWithoutChangingTheRun) {
+    // Loading the title takes far more than a millisecond; the run stays the same.
+    const auto record = RecordTitleRun();
+    const auto [code, err] = Run({"--replay", record.string(), "--report-slow-frames", "1"});
+    EXPECT_EQ(code, app::EXIT_OK) << err;
+    EXPECT_NE(err.find("mugshot: slow frame "), std::string::npos) << err;
+    EXPECT_NE(err.find(" ms of work ("), std::string::npos) << err;
+    const auto [quietCode, quiet] = Run({"--replay", record.string(), "--report-slow-frames", "3600000"});
+    EXPECT_EQ(quietCode, app::EXIT_OK);
+    EXPECT_EQ(quiet.find("slow frame"), std::string::npos) << quiet;
+}
+
 TEST_F(ReplayRun, BrokenRecordsAreUsageErrors) {
     const struct {
         const char* text;
