@@ -1,10 +1,10 @@
 #pragma once
 // A stable sort of records by an unsigned integer key of known width, in linear
-// time: least significant digit first, eleven bits a pass. It keeps its buffers
-// between calls, so sorting lists of a steady size allocates nothing. Short lists
-// go to std::stable_sort, which beats the fixed cost of the digit tables there.
+// time: least significant digit first, eight bits a pass. It keeps its buffers
+// between calls, so sorting lists of a steady size allocates nothing (which
+// std::stable_sort does not promise). Very short lists are sorted by insertion,
+// which beats the fixed cost of the digit tables there.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +17,13 @@ public:
     template <class Key>
     void Sort(std::vector<T>& items, int bits, Key&& key) {
         if (items.size() < SHORT_LIST) {
-            std::stable_sort(items.begin(), items.end(), [&key](const T& a, const T& b) { return key(a) < key(b); });
+            for (std::size_t i = 1; i < items.size(); ++i) {
+                T item = items[i];
+                const std::uint64_t k = key(item);
+                std::size_t j = i;
+                for (; j > 0 && key(items[j - 1]) > k; --j) items[j] = items[j - 1];
+                items[j] = item;
+            }
             return;
         }
         const int passes = std::clamp((bits + DIGIT_BITS - 1) / DIGIT_BITS, 1, MAX_PASSES);
@@ -43,10 +49,10 @@ public:
     }
 
 private:
-    static constexpr int DIGIT_BITS = 11;
+    static constexpr int DIGIT_BITS = 8;
     static constexpr std::size_t RADIX = std::size_t{1} << DIGIT_BITS;
     static constexpr int MAX_PASSES = (64 + DIGIT_BITS - 1) / DIGIT_BITS;
-    static constexpr std::size_t SHORT_LIST = 512;
+    static constexpr std::size_t SHORT_LIST = 32;
 
     static std::size_t Digit(std::uint64_t key, int pass) {
         return static_cast<std::size_t>((key >> (pass * DIGIT_BITS)) & (RADIX - 1));

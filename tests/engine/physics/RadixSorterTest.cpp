@@ -51,7 +51,7 @@ TEST_P(RadixSorterTest, SortsLikeAStableSort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, RadixSorterTest,
-    testing::Values(SortCase{"Empty", 0, 16, 0}, SortCase{"ShortList", 100, 30, 0},
+    testing::Values(SortCase{"Empty", 0, 16, 0}, SortCase{"VeryShortList", 20, 30, 0}, SortCase{"ShortList", 100, 30, 0},
                     SortCase{"LongNarrowKeys", 5000, 9, 0}, SortCase{"LongPairKeys", 20000, 34, 0},
                     SortCase{"FullWidthKeys", 3000, 64, 0}, SortCase{"ManyEqualKeys", 4000, 40, 7},
                     SortCase{"OneKey", 2000, 20, 1}),
