@@ -1,9 +1,8 @@
 // WAV decoding goes through SDL's loader (SDL_LoadWAV_RW, no SDL_Init needed): integer
-// PCM of 8 to 32 bits, 32- and 64-bit floats, WAVE_FORMAT_EXTENSIBLE, MS and IMA
-// ADPCM, A-law and mu-law. It walks the file's chunks with every size checked, and
-// with SDL's default truncation rule a data chunk that claims more than the file holds
-// (streamed recordings write a placeholder size) is cut to the whole sample frames
-// there, with a log line here. The device decodes the same bytes the same way.
+// PCM of 8 to 32 bits, 32-bit floats, WAVE_FORMAT_EXTENSIBLE, MS and IMA
+// ADPCM, A-law and mu-law. It walks the file's chunks with every size checked; claims
+// past the end of the file are cut here first (see CutClaimsToTheFile). The clip keeps
+// the bytes it decoded, and the device decodes them the same way.
 #include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
@@ -31,15 +30,34 @@ std::uint32_t Read32(const std::uint8_t* p) {
 }
 bool Tag(const std::uint8_t* p, const char* tag) { return std::equal(p, p + 4, tag); }
 
-// Whether the data chunk claims more bytes than follow it, read from the chunk list
-// as SDL walks it (for the log line only: SDL does the cutting).
-bool DataChunkLongerThanFile(std::span<const std::uint8_t> bytes) {
+void Write32(std::uint8_t* p, std::uint64_t value) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// SDL's loader allocates what a chunk claims before it reads it, so a chunk (or the
+// RIFF list) that claims more than the file holds, as a streamed recording's
+// placeholder size does, is cut to what is there in a copy: a small file never asks
+// for gigabytes. Empty when nothing needs cutting; `dataCut` tells whether the data
+// chunk was one.
+std::vector<std::uint8_t> CutClaimsToTheFile(std::span<const std::uint8_t> bytes, bool& dataCut) {
+    dataCut = false;
+    std::vector<std::uint8_t> copy;
+    auto edit = [&]() -> std::uint8_t* {
+        if (copy.empty()) copy.assign(bytes.begin(), bytes.end());
+        return copy.data();
+    };
+    if (Read32(bytes.data() + 4) != bytes.size() - 8) Write32(edit() + 4, bytes.size() - 8);
     for (std::uint64_t at = 12; at + 8 <= bytes.size();) {
         const std::uint64_t size = Read32(bytes.data() + at + 4);
-        if (Tag(bytes.data() + at, "data")) return at + 8 + size > bytes.size();
+        const std::uint64_t left = bytes.size() - (at + 8);
+        if (size > left) {
+            Write32(edit() + at + 4, left);
+            dataCut = Tag(bytes.data() + at, "data");
+            break;
+        }
         at += 8 + size + (size & 1);
     }
-    return false;
+    return copy;
 }
 
 }  // namespace
@@ -60,7 +78,10 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
     if (bytes.size() < 12 || !Tag(bytes.data(), "RIFF") || !Tag(bytes.data() + 8, "WAVE"))
         return fail("not a WAV file (no RIFF/WAVE header)");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("WAV file too large");
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    bool dataCut = false;
+    const std::vector<std::uint8_t> cut = CutClaimsToTheFile(bytes, dataCut);
+    const std::span<const std::uint8_t> decoded = cut.empty() ? bytes : std::span<const std::uint8_t>(cut);
+    SDL_RWops* stream = SDL_RWFromConstMem(decoded.data(), static_cast<int>(decoded.size()));
     if (!stream) return fail(std::string("cannot read the WAV file: ") + SDL_GetError());
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
@@ -77,13 +98,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> byte
         return fail("WAV with " + std::to_string(format.channels) + " channels");
     if (format.sampleRate < 1 || format.sampleRate > MAX_SAMPLE_RATE)
         return fail("WAV sample rate " + std::to_string(format.sampleRate) + " is out of range");
-    if (DataChunkLongerThanFile(bytes)) Log::Warning(name + ": WAV data chunk is longer than the file; using what is there");
+    if (dataCut) Log::Warning(name + ": WAV data chunk is longer than the file; using what is there");
 
     auto clip = std::make_shared<AudioClip>();
     clip->m_format = format;
     const auto frameBytes = static_cast<std::uint32_t>(format.channels * format.bitsPerSample / 8);
     clip->m_samples = static_cast<std::int64_t>(length / frameBytes);
-    clip->m_wav.assign(bytes.begin(), bytes.end());
+    clip->m_wav.assign(decoded.begin(), decoded.end());
     return clip;
 }
 

@@ -43,7 +43,7 @@ public:
     float Length() const;
     bool IsSilent() const { return m_samples == 0; }
 
-    // The whole file as loaded, for the device to decode.
+    // The whole file as decoded (sizes past its end cut), for the device to decode.
     const std::vector<std::uint8_t>& WavBytes() const { return m_wav; }
 
     std::uint64_t Id() const { return m_id; }

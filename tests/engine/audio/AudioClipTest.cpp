@@ -240,6 +240,35 @@ TEST(AudioClip, DataLongerThanTheFileIsCutToWhatIsThere) {
     ASSERT_TRUE(clip);
     EXPECT_FLOAT_EQ(clip->Length(), 0.1f);
     EXPECT_TRUE(log.Contains("stream.wav"));
+    // What the device decodes claims no more than is there, as the RIFF list does.
+    const auto& kept = clip->WavBytes();
+    ASSERT_EQ(kept.size(), w.Bytes().size());
+    std::uint32_t riff = 0, data = 0;
+    std::memcpy(&riff, kept.data() + 4, 4);
+    std::memcpy(&data, kept.data() + 40, 4);
+    EXPECT_EQ(riff, kept.size() - 8);
+    EXPECT_EQ(data, kept.size() - 44);
+}
+
+// A few bytes whose RIFF list and data chunk claim far more than the file holds
+// decode what is there (SDL's loader would allocate the claim first); a format chunk
+// cut inside is refused.
+TEST(AudioClip, ClaimsPastTheEndOfTheFileAreCutToIt) {
+    Wav w;
+    w.frames = 4;
+    auto bytes = w.Bytes();
+    const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size()) + 100, huge = 14u << 20;
+    std::memcpy(bytes.data() + 4, &riff, 4);
+    std::memcpy(bytes.data() + 40, &huge, 4);
+    LogCapture log;
+    auto clip = AudioClip::FromWav(bytes, "claims.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), 4);
+    auto format = Wav{}.Bytes();
+    format.resize(40);
+    std::memcpy(format.data() + 16, &huge, 4);  // the format chunk
+    EXPECT_FALSE(AudioClip::FromWav(format, "format.wav"));
+    EXPECT_TRUE(log.Contains("format.wav"));
 }
 
 TEST(AudioClip, FolderLoadsEveryClipByNameAndADamagedOneIsSilent) {
