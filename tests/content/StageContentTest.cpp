@@ -3,8 +3,12 @@
 // and reads only triggers that something sets, every placement carries what its tag
 // promises and lies where the driver pops it, and music and background ids are ones
 // the sound catalogue and the background know.
+#include <fstream>
+#include <functional>
 #include <map>
 #include <queue>
+
+#include <nlohmann/json.hpp>
 
 #include "ContentSupport.h"
 #include "engine/platform/LogCapture.h"
@@ -59,7 +63,7 @@ std::set<std::string> NamesRead(const std::string& formula) {
     return names;
 }
 
-TEST_F(StageContentWorld, TheRunStartsAtOneAndEveryStageNamedHasATemplateAndIsReached) {
+TEST_F(StageContentWorld, TheRunStartsAtOneEveryStageNamedHasATemplateAndEveryStageAndKindIsReached) {
     const auto stages = ShippedStages();
     ASSERT_TRUE(stages.count("1")) << "stage \"1\" is the first stage and every level's fallback";
     std::set<std::string> reached{"1"};
@@ -85,6 +89,22 @@ TEST_F(StageContentWorld, TheRunStartsAtOneAndEveryStageNamedHasATemplateAndIsRe
     }
     for (const auto& [name, stage] : stages)
         EXPECT_TRUE(DEVELOPMENT_STAGES.count(name) || reached.count(name)) << "stage " << name << " is never reached from \"1\"";
+
+    // Every enemy, boss and block is placed by some stage of the run.
+    std::set<std::string> placed;
+    std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
+        if (node.contains("template") && node["template"].is_string()) placed.insert(node["template"].get<std::string>());
+        if (node.contains("children"))
+            for (const auto& child : node["children"]) collect(child);
+    };
+    for (const std::string& name : reached) {
+        std::ifstream file(RepoDir() / "assets" / (stages.at(name).tmpl->Path() + ".json"));
+        ASSERT_TRUE(file) << name;
+        collect(nlohmann::json::parse(file, nullptr, true, true));
+    }
+    for (const char* folder : {"Prefab/GameMain/Enemy", "Prefab/GameMain/Block"})
+        for (const auto& tmpl : Templates(folder))
+            EXPECT_TRUE(placed.count(tmpl->Path())) << tmpl->Path() << " is never placed in the run";
 }
 
 // Every trigger setting of the stages and of everything they place (with the stages'
