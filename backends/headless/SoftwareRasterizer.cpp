@@ -108,6 +108,41 @@ struct TexelGrid {
 };
 static_assert(engine::Texture::MAX_SIZE <= 0x7FFF && 2LL * engine::Texture::MAX_SIZE * 65536 <= 0x7FFFFFFF);
 
+// The part of a span [x0, x1) sampling from (u, v) on whose samples all fall inside
+// the texture. Samples outside it (rounding at a quad's edge, or coordinates beyond
+// 0..1) are drawn here, clamped to its edge one by one. Each coordinate moves one way
+// along the row, so once the outside samples at both ends are peeled off, every
+// sample between them is inside.
+struct InsideRun {
+    int x, end;
+    std::int64_t u, v;  // at x
+};
+
+InsideRun PeelOutside(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, std::int64_t stepU, std::int64_t stepV,
+                      const TexelGrid& grid, const Tint& tint) {
+    const std::int64_t lastX = grid.width - 1, lastY = grid.height - 1;
+    const auto inside = [&](std::int64_t uu, std::int64_t vv) { return uu >= 0 && vv >= 0 && (uu >> 16) <= lastX && (vv >> 16) <= lastY; };
+    const auto clamped = [&](int x, std::int64_t uu, std::int64_t vv) {
+        const std::int64_t tx = std::clamp<std::int64_t>(uu >> 16, 0, lastX), ty = std::clamp<std::int64_t>(vv >> 16, 0, lastY);
+        TexelOver(row[x], grid.texels[ty * grid.width + tx], tint);
+    };
+    int x = x0;
+    for (; x < x1 && !inside(u, v); ++x, u += stepU, v += stepV) clamped(x, u, v);
+    int end = x1;
+    std::int64_t endU = u + stepU * (end - 1 - x), endV = v + stepV * (end - 1 - x);
+    for (; end > x && !inside(endU, endV); --end, endU -= stepU, endV -= stepV) clamped(end - 1, endU, endV);
+    return {x, end, u, v};
+}
+
+// The spans of a batch of rows and each span's first sample, worked out before any
+// of them is drawn: the rows' arithmetic is independent, so the processor overlaps
+// it instead of waiting on it between one row's pixels and the next.
+constexpr int ROW_BATCH = 32;
+struct RowBatch {
+    int x0[ROW_BATCH], x1[ROW_BATCH];
+    std::int32_t u[ROW_BATCH], v[ROW_BATCH];  // within -1..2 texture sides: 32 bits
+};
+
 // ---- Spans ----------------------------------------------------------------------
 // A span is a run of pixels of one row. Textured spans step (u, v) in 16.16 fixed
 // point per pixel; the InsideSpan routines are given only runs whose every sample
@@ -304,13 +339,14 @@ MUGSHOT_AVX2_FUNCTION __m256i LoadTexels(const int* base, __m256i index) {
     return _mm256_setr_m128i(first, second);
 }
 
-// Eight pixels at a time. Groups of clear texels are skipped and opaque ones stored
-// without reading the target, as in the SSE2 code. The last few pixels of a span
-// are one more step whose lanes beyond the span sample texel 0 made clear, so they
-// write back what they read; at the very end of the frame it is a masked step.
+// A batch of rows of one textured quad, eight pixels at a time, in one call so the
+// constants are set up once. Groups of clear texels are skipped and opaque ones
+// stored without reading the target, as in the SSE2 code. The last few pixels of a
+// span are one more step whose lanes beyond the span sample texel 0 made clear, so
+// they write back what they read; at the very end of the frame it is a masked step.
 template <bool Tinted>
-__attribute__((target("avx2"))) void InsideSpanAvx2(Color32* out, int count, std::uint32_t u, std::uint32_t v, std::uint32_t stepU,
-                                                    std::uint32_t stepV, const TexelGrid& grid, const Tint& tint, bool roomAfter) {
+__attribute__((target("avx2"))) void TexturedRowsAvx2(Color32* firstRow, int stride, const RowBatch& rows, int count, std::int64_t stepU,
+                                                      std::int64_t stepV, const TexelGrid& grid, const Tint& tint, const Color32* frameEnd) {
     const __m256i zero = _mm256_setzero_si256(), alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const short r = Lane(tint.r), g = Lane(tint.g), b = Lane(tint.b), a = Lane(tint.a);
     const __m256i tint16 = _mm256_setr_epi16(r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a);
@@ -320,42 +356,53 @@ __attribute__((target("avx2"))) void InsideSpanAvx2(Color32* out, int count, std
     const __m256i rowAndColumn = _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(grid.width) << 16) | 1u));
     const __m256i highHalf = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // (A lambda would not share this function's instruction set.)
-    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(stepU))));
-    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(stepV))));
-    const __m256i stepU8 = _mm256_set1_epi32(static_cast<int>(8 * stepU)), stepV8 = _mm256_set1_epi32(static_cast<int>(8 * stepV));
+    // Coordinates step with wrapping 32-bit arithmetic: the values stay in range,
+    // only an 8-step may not.
+    const auto wrapped = [](std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); };
+    const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(wrapped(stepU)));
+    const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(wrapped(stepV)));
+    const __m256i stepU8 = _mm256_set1_epi32(wrapped(8 * stepU)), stepV8 = _mm256_set1_epi32(wrapped(8 * stepV));
     const auto* base = reinterpret_cast<const int*>(grid.texels);
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const __m256i index = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn);
-        const __m256i texels = LoadTexels(base, index);
-        us = _mm256_add_epi32(us, stepU8);
-        vs = _mm256_add_epi32(vs, stepV8);
-        if (_mm256_testz_si256(texels, alphas)) continue;           // every alpha 0
-        const bool opaque = _mm256_testc_si256(texels, alphas) != 0;  // every alpha 255
-        auto* target = reinterpret_cast<__m256i*>(out + x);
-        if (opaque && !Tinted) {
-            _mm256_storeu_si256(target, texels);
-        } else if (opaque && opaqueTint) {
-            // Tinted opaque texels stay opaque: the tinted texels are the pixels.
-            const __m256i low = Div255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(texels, zero), tint16));
-            const __m256i high = Div255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(texels, zero), tint16));
-            _mm256_storeu_si256(target, _mm256_packus_epi16(low, high));
-        } else {
-            _mm256_storeu_si256(target, OverWide<Tinted>(texels, _mm256_loadu_si256(target), tint16));
+    for (int i = 0; i < count; ++i) {
+        if (rows.x0[i] >= rows.x1[i]) continue;
+        Color32* row = firstRow + static_cast<std::ptrdiff_t>(i) * stride;
+        const InsideRun run = PeelOutside(row, rows.x0[i], rows.x1[i], rows.u[i], rows.v[i], stepU, stepV, grid, tint);
+        Color32* out = row + run.x;
+        const int n = run.end - run.x;
+        __m256i us = _mm256_add_epi32(_mm256_set1_epi32(wrapped(run.u)), laneU);
+        __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(wrapped(run.v)), laneV);
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+            const __m256i index = _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn);
+            const __m256i texels = LoadTexels(base, index);
+            us = _mm256_add_epi32(us, stepU8);
+            vs = _mm256_add_epi32(vs, stepV8);
+            if (_mm256_testz_si256(texels, alphas)) continue;           // every alpha 0
+            const bool opaque = _mm256_testc_si256(texels, alphas) != 0;  // every alpha 255
+            auto* target = reinterpret_cast<__m256i*>(out + x);
+            if (opaque && !Tinted) {
+                _mm256_storeu_si256(target, texels);
+            } else if (opaque && opaqueTint) {
+                // Tinted opaque texels stay opaque: the tinted texels are the pixels.
+                const __m256i low = Div255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(texels, zero), tint16));
+                const __m256i high = Div255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(texels, zero), tint16));
+                _mm256_storeu_si256(target, _mm256_packus_epi16(low, high));
+            } else {
+                _mm256_storeu_si256(target, OverWide<Tinted>(texels, _mm256_loadu_si256(target), tint16));
+            }
         }
-    }
-    if (x == count) return;
-    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), lane);
-    const __m256i index = _mm256_and_si256(
-        live, _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn));
-    const __m256i texels = _mm256_and_si256(live, LoadTexels(base, index));
-    if (roomAfter) {
-        auto* target = reinterpret_cast<__m256i*>(out + x);
-        _mm256_storeu_si256(target, OverWide<Tinted>(texels, _mm256_loadu_si256(target), tint16));
-    } else {
-        auto* target = reinterpret_cast<int*>(out + x);
-        _mm256_maskstore_epi32(target, live, OverWide<Tinted>(texels, _mm256_maskload_epi32(target, live), tint16));
+        if (x >= n) continue;
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), lane);
+        const __m256i index = _mm256_and_si256(
+            live, _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, highHalf)), rowAndColumn));
+        const __m256i texels = _mm256_and_si256(live, LoadTexels(base, index));
+        if (frameEnd - (out + x) >= 8) {
+            auto* target = reinterpret_cast<__m256i*>(out + x);
+            _mm256_storeu_si256(target, OverWide<Tinted>(texels, _mm256_loadu_si256(target), tint16));
+        } else {
+            auto* target = reinterpret_cast<int*>(out + x);
+            _mm256_maskstore_epi32(target, live, OverWide<Tinted>(texels, _mm256_maskload_epi32(target, live), tint16));
+        }
     }
 }
 
@@ -366,43 +413,17 @@ bool HasAvx2() { return false; }
 
 // ---- Textured and solid spans ---------------------------------------------------
 
-// Pixels [x0, x1) of a row, sampling from (u, v) on: samples that fall outside the
-// texture (rounding at a quad's edge, or coordinates beyond 0..1) are clamped to its
-// edge one by one. Each coordinate moves one way along the row, so once the outside
-// samples at both ends are peeled off, every sample between them is inside.
+// Pixels [x0, x1) of a row, sampling from (u, v) on, four (SSE2) or two (portable)
+// at a time.
 void TexturedSpan(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, std::int64_t stepU, std::int64_t stepV,
-                  const TexelGrid& grid, const Tint& tint, bool wide, const Color32* frameEnd) {
-    const std::int64_t lastX = grid.width - 1, lastY = grid.height - 1;
-    const auto inside = [&](std::int64_t uu, std::int64_t vv) { return uu >= 0 && vv >= 0 && (uu >> 16) <= lastX && (vv >> 16) <= lastY; };
-    const auto clamped = [&](int x, std::int64_t uu, std::int64_t vv) {
-        const std::int64_t tx = std::clamp<std::int64_t>(uu >> 16, 0, lastX), ty = std::clamp<std::int64_t>(vv >> 16, 0, lastY);
-        TexelOver(row[x], grid.texels[ty * grid.width + tx], tint);
-    };
-    int x = x0;
-    for (; x < x1 && !inside(u, v); ++x, u += stepU, v += stepV) clamped(x, u, v);
-    int end = x1;
-    std::int64_t endU = u + stepU * (end - 1 - x), endV = v + stepV * (end - 1 - x);
-    for (; end > x && !inside(endU, endV); --end, endU -= stepU, endV -= stepV) clamped(end - 1, endU, endV);
-    if (end == x) return;
+                  const TexelGrid& grid, const Tint& tint) {
+    const InsideRun run = PeelOutside(row, x0, x1, u, v, stepU, stepV, grid, tint);
+    if (run.end == run.x) return;
     const auto fixed = [](std::int64_t value) { return static_cast<std::uint32_t>(value); };
-    const bool white = tint.White();
-#if MUGSHOT_RASTER_AVX2
-    if (wide) {
-        const bool roomAfter = frameEnd - (row + end) >= 8;
-        if (white)
-            InsideSpanAvx2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint, roomAfter);
-        else
-            InsideSpanAvx2<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint, roomAfter);
-        return;
-    }
-#else
-    (void)wide;
-    (void)frameEnd;
-#endif
-    if (white)
-        InsideSpanSse2<false>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+    if (tint.White())
+        InsideSpanSse2<false>(row + run.x, run.end - run.x, fixed(run.u), fixed(run.v), fixed(stepU), fixed(stepV), grid, tint);
     else
-        InsideSpanSse2<true>(row + x, end - x, fixed(u), fixed(v), fixed(stepU), fixed(stepV), grid, tint);
+        InsideSpanSse2<true>(row + run.x, run.end - run.x, fixed(run.u), fixed(run.v), fixed(stepU), fixed(stepV), grid, tint);
 }
 
 void SolidSpan(Color32* row, int x0, int x1, const Tint& colour) {
@@ -429,14 +450,6 @@ struct QuadRows {
     PixelBox clip;
 };
 
-// The spans of a batch of rows and each span's first sample, worked out before any
-// of them is drawn: the rows' arithmetic is independent, so the processor overlaps
-// it instead of waiting on it between one row's pixels and the next.
-constexpr int ROW_BATCH = 32;
-struct RowBatch {
-    int x0[ROW_BATCH], x1[ROW_BATCH];
-    std::int32_t u[ROW_BATCH], v[ROW_BATCH];  // within -1..2 texture sides: 32 bits
-};
 
 #if defined(__SSE2__)
 // Four rows at a time, one per lane, with exactly the arithmetic of the scalar code
@@ -592,12 +605,22 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
     for (int first = rowBegin; first < rowEnd; first += ROW_BATCH) {
         const int count = std::min(ROW_BATCH, rowEnd - first);
         SetUpRows(q, first, count, rows);
+#if MUGSHOT_RASTER_AVX2
+        if (m_wide && q.textured) {
+            Color32* firstRow = &target.At(0, first);
+            if (tint.White())
+                TexturedRowsAvx2<false>(firstRow, target.width, rows, count, stepU, stepV, grid, tint, frameEnd);
+            else
+                TexturedRowsAvx2<true>(firstRow, target.width, rows, count, stepU, stepV, grid, tint, frameEnd);
+            continue;
+        }
+#endif
         for (int i = 0; i < count; ++i) {
             const int x0 = rows.x0[i], x1 = rows.x1[i];
             if (x0 >= x1) continue;
             Color32* row = &target.At(0, first + i);
             if (q.textured)
-                TexturedSpan(row, x0, x1, rows.u[i], rows.v[i], stepU, stepV, grid, tint, m_wide, frameEnd);
+                TexturedSpan(row, x0, x1, rows.u[i], rows.v[i], stepU, stepV, grid, tint);
             else
                 SolidSpan(row, x0, x1, tint);
         }
