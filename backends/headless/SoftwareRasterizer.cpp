@@ -118,7 +118,7 @@ struct InsideRun {
     std::int64_t u, v;  // at x
 };
 
-InsideRun PeelOutside(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, std::int64_t stepU, std::int64_t stepV,
+[[gnu::always_inline]] inline InsideRun PeelOutside(Color32* row, int x0, int x1, std::int64_t u, std::int64_t v, std::int64_t stepU, std::int64_t stepV,
                       const TexelGrid& grid, const Tint& tint) {
     const std::int64_t lastX = grid.width - 1, lastY = grid.height - 1;
     const auto inside = [&](std::int64_t uu, std::int64_t vv) { return uu >= 0 && vv >= 0 && (uu >> 16) <= lastX && (vv >> 16) <= lastY; };
