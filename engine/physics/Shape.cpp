@@ -36,10 +36,6 @@ bool BoxBox(const Shape& a, const Shape& b) {
 
 }  // namespace
 
-bool Aabb::IsFinite() const {
-    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
-}
-
 Shape Shape::Circle(Vec2 center, float radius) {
     Shape s;
     s.kind = Kind::Circle;

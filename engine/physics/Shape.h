@@ -1,6 +1,7 @@
 #pragma once
 // Collider shapes in world space, their bounds and the overlap test between two.
 // Touching edges count as overlapping.
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -11,8 +12,11 @@ namespace engine {
 struct Aabb {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool Overlaps(const Aabb& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
-    // False when a coordinate is NaN or infinite.
-    bool IsFinite() const;
+    // False when a coordinate is NaN or infinite. Inline: every collider's bounds are
+    // checked every step.
+    bool IsFinite() const {
+        return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
+    }
 };
 
 struct Shape {
