@@ -5,8 +5,9 @@
 namespace engine {
 
 void ParticleSystemManager::Add(ParticleSystem& system) {
-    for (const auto& known : m_systems)
-        if (known == &system) return;
+    // Called from the system's creation step, which runs once: no search for a copy
+    // already listed (with thousands of systems made and gone per second it was the
+    // dearest part of making one).
     m_systems.push_back(&system);
 }
 

@@ -17,6 +17,7 @@ public:
     void ComponentGone(Component& component) override;
     void ComponentActivated(Component& component) override;
 
+    // From the system's creation step (once per system).
     void Add(ParticleSystem& system);
 
 private:
