@@ -134,7 +134,7 @@ void SoftwareRasterize(benchmark::State& state, backends::SoftwareRasterizer::Ve
         benchmark::DoNotOptimize(frame.pixels.data());
     }
     char label[48];
-    std::snprintf(label, sizeof label, "%s picture %08x", rasterizer.DrawsWide() ? "AVX2" : "SSE2", static_cast<unsigned>(Fingerprint(frame.pixels)));
+    std::snprintf(label, sizeof label, "%s picture %08x", rasterizer.DrawsWide() ? "AVX2" : "no AVX2", static_cast<unsigned>(Fingerprint(frame.pixels)));
     state.SetLabel(label);
 }
 BENCHMARK_CAPTURE(SoftwareRasterize, widest, backends::SoftwareRasterizer::Vectors::Widest)->Unit(benchmark::kMillisecond);

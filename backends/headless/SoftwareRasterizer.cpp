@@ -600,7 +600,6 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
     const std::int64_t stepU = static_cast<std::int64_t>(std::clamp(dudx, -1.0f, 1.0f) * q.fw);
     const std::int64_t stepV = static_cast<std::int64_t>(std::clamp(dvdx, -1.0f, 1.0f) * q.fh);
 
-    const Color32* frameEnd = target.pixels.data() + target.pixels.size();
     RowBatch rows;
     for (int first = rowBegin; first < rowEnd; first += ROW_BATCH) {
         const int count = std::min(ROW_BATCH, rowEnd - first);
@@ -608,6 +607,7 @@ void SoftwareRasterizer::DrawQuad(const engine::DrawCommand& command, Framebuffe
 #if MUGSHOT_RASTER_AVX2
         if (m_wide && q.textured) {
             Color32* firstRow = &target.At(0, first);
+            const Color32* frameEnd = target.pixels.data() + target.pixels.size();
             if (tint.White())
                 TexturedRowsAvx2<false>(firstRow, target.width, rows, count, stepU, stepV, grid, tint, frameEnd);
             else

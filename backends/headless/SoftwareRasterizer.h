@@ -20,7 +20,8 @@ class TtfFont;
 class SoftwareRasterizer {
 public:
     // Widest: the widest vector instructions the processor has. Sse2Only keeps to
-    // SSE2, so tests and the bench can hold the two paths side by side.
+    // SSE2, so tests and the bench can hold the two paths side by side (off x86-64
+    // both use the portable code).
     enum class Vectors { Widest, Sse2Only };
 
     // Without a font (or with one that is not open) text is not drawn.
