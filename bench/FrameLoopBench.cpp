@@ -2,7 +2,7 @@
 // burst of small template instances made and destroyed every frame.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/NodeTemplate.h"
@@ -32,9 +32,9 @@ void FrameInstantiatingAndDestroyingTemplates(benchmark::State& state) {
     World world;
     NodeTemplate bullet;
     bullet.SetPath("Prefab/Bullet");
-    bullet.description = nlohmann::json::parse(R"({
+    bullet.SetDescription(nlohmann::json::parse(R"({
         "name": "Bullet", "tag": "Bullet", "components": [ { "type": "BenchTicker" } ],
-        "children": [ { "name": "Trail" } ] })");
+        "children": [ { "name": "Trail" } ] })"));
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) Destroy(Instantiate(bullet));

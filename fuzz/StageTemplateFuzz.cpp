@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (!engine::ParseJsonWithComments(data, size, document, error) || !document.is_object()) return 0;
     auto stageTemplate = std::make_shared<engine::NodeTemplate>();
-    stageTemplate->description = std::move(document);
+    stageTemplate->SetDescription(std::move(document));
     stageTemplate->file = "StageFuzz.json";
 
     engine::World world;

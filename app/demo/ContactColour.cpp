@@ -1,7 +1,7 @@
 #include "app/demo/ContactColour.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace demo {

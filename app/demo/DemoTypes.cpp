@@ -3,7 +3,7 @@
 #include "app/demo/ContactColour.h"
 #include "app/demo/EventText.h"
 #include "app/demo/Patrol.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace demo {
 

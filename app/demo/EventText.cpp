@@ -1,6 +1,6 @@
 #include "app/demo/EventText.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace demo {
 

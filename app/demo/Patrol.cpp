@@ -1,7 +1,7 @@
 #include "app/demo/Patrol.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/physics/RigidBody.h"
 
 namespace demo {

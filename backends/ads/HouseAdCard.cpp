@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 
 namespace backends {

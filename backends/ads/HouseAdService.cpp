@@ -1,7 +1,7 @@
 #include "backends/ads/HouseAdService.h"
 
 #include "backends/ads/HouseAdCard.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/EventQueue.h"
 #include "engine/platform/Log.h"

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/resources/DataAssets.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/FieldReader.h"
 
 namespace engine {
 namespace {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/MethodArg.h"
 #include "engine/resources/Asset.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/resources/DataAssets.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/FieldReader.h"
 
 namespace engine {
 namespace {
@@ -194,11 +195,11 @@ std::unique_ptr<StateMachineBehaviour> AnimatorController::MakeBehaviour(const B
         return nullptr;
     }
     const TypeInfo* info = TypeRegistry::Get().Find(entry.type);
-    if (info && !entry.fields.empty()) {
+    if (info && entry.fields && !entry.fields->empty()) {
         ReadContext context(file);
         ReadContext::Scope scope(context, entry.place);
         try {
-            TypeRegistry::Get().ReadRecord(*info, made.fields, entry.fields, context);
+            ReadRecordFields(*info, made.fields, *entry.fields, context);
         } catch (const ContentError& e) {
             Log::Warning(std::string(e.what()) + "; behaviour skipped");
             return nullptr;
@@ -281,8 +282,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
                         context.Fail("a behaviour is an object with a \"type\" name");
                     Behaviour behaviour;
                     behaviour.type = behaviourEntry["type"].get<std::string>();
-                    behaviour.fields = behaviourEntry;
-                    behaviour.fields.erase("type");
+                    auto fields = std::make_shared<Json>(behaviourEntry);
+                    fields->erase("type");
+                    behaviour.fields = std::move(fields);
                     behaviour.place = context.Location();
                     // Made once here so that a bad field shows when the file is read.
                     if (MakeBehaviour(behaviour, file)) state.behaviours.push_back(std::move(behaviour));

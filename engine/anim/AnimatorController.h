@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/resources/Asset.h"
@@ -63,7 +63,7 @@ public:
 
     struct Behaviour {
         std::string type;
-        nlohmann::json fields;  // checked when the controller was read
+        std::shared_ptr<const nlohmann::json> fields;  // checked when the controller was read; may be none
         std::string place;
     };
 

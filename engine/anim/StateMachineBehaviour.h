@@ -5,13 +5,16 @@
 // controller file gives.
 //
 // A behaviour type describes its fields in a static Describe, like components, and
-// is listed with RegisterStateMachineBehaviour<Hover>("Hover").
+// is listed with RegisterStateMachineBehaviour<Hover>("Hover") (in a .cpp that
+// includes engine/scene/TypeBuilder.h).
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "engine/EngineTypes.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Log.h"

@@ -1,5 +1,5 @@
 #include "engine/EngineTypes.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageLoader.h"
 #include "engine/render/SpriteRenderer.h"

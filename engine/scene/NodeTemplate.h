@@ -1,10 +1,10 @@
 #pragma once
 // A node template: a node tree described in a JSON file, instantiated as often as
 // wanted. References inside a template point into each copy.
-#include <optional>
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -17,8 +17,13 @@ class Scene;
 
 class NodeTemplate : public Asset {
 public:
-    nlohmann::json description;  // one node, as in scene files
-    std::string file;            // for error messages
+    NodeTemplate();
+    ~NodeTemplate() override;
+
+    // One node, as in scene files.
+    const nlohmann::json& Description() const { return *m_description; }
+    void SetDescription(nlohmann::json description);
+    std::string file;  // for error messages
 
     // A read-only copy of the template for reading its components and fields without
     // making an instance: `bulletTemplate.Prototype()->GetComponent<BulletBase>()`.
@@ -28,6 +33,7 @@ public:
     const Node* Prototype() const;
 
 private:
+    std::unique_ptr<nlohmann::json> m_description;
     mutable Ref<Node> m_prototype;
     mutable Ref<Node> m_failedUnder;  // the prototype holder of the world it failed in
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Layers.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/resources/DataAssets.h"
+#include "engine/scene/FieldReader.h"
 #include "engine/scene/NodeTemplate.h"
 
 namespace engine {
@@ -99,7 +99,7 @@ void ReadComponentEntry(Component& component, const Json& entry, ReadContext& co
     }
     std::vector<std::string_view> keys = skip;
     keys.push_back("enabled");
-    TypeRegistry::Get().ReadComponent(component, entry, context, keys);
+    ReadComponentFields(component, entry, context, keys);
 }
 
 class Builder {
@@ -216,7 +216,7 @@ public:
         context.resolveNode = [&root](const std::string& path) { return root ? root->Find(path) : nullptr; };
         Builder builder(depth);
         try {
-            root = builder.Build(nodeTemplate.description, parent, scene, context, &name);
+            root = builder.Build(nodeTemplate.Description(), parent, scene, context, &name);
             context.RunDeferred();
         } catch (...) {
             if (builder.m_root) World::Current().Destroy(builder.m_root);
@@ -275,7 +275,7 @@ std::vector<Node*> BuildScene(const Json& document, Scene& scene, const std::str
 
 Node* BuildTree(const Json& description, Node* parent, Scene* scene, const std::string& file) {
     NodeTemplate nodeTemplate;
-    nodeTemplate.description = description;
+    nodeTemplate.SetDescription(description);
     nodeTemplate.file = file;
     std::string name = "Node";
     if (description.is_object() && description.contains("name") && description["name"].is_string())
@@ -325,6 +325,11 @@ Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotatio
     return InstantiateImpl(nodeTemplate, nullptr, &scene, &position, &rotation);
 }
 
+NodeTemplate::NodeTemplate() : m_description(std::make_unique<Json>()) {}
+NodeTemplate::~NodeTemplate() = default;
+
+void NodeTemplate::SetDescription(Json description) { *m_description = std::move(description); }
+
 const Node* NodeTemplate::Prototype() const {
     if (Node* built = m_prototype.Get()) return built;
     Node& holder = World::Current().PrototypeHolder();
@@ -344,7 +349,7 @@ void RegisterNodeTemplateLoader() {
     Resources::RegisterLoader<NodeTemplate>({{".json"}, JsonFileLoader("node template", [](const Json& document, const std::string& file) {
         if (!document.is_object()) throw ContentError(file + ": a template is one node object");
         auto nodeTemplate = std::make_shared<NodeTemplate>();
-        nodeTemplate->description = document;
+        nodeTemplate->SetDescription(document);
         nodeTemplate->file = file;
         return std::shared_ptr<Asset>(nodeTemplate);
     }), {}});

@@ -45,7 +45,8 @@ bool SceneManager::Prepare(SceneLoadOperation& operation) {
         Log::Error("scene \"" + operation.m_name + "\": cannot read " + operation.m_file);
         return false;
     }
-    if (!ParseJsonWithComments(bytes.data(), bytes.size(), operation.m_document, error)) {
+    operation.m_document = std::make_shared<nlohmann::json>();
+    if (!ParseJsonWithComments(bytes.data(), bytes.size(), *operation.m_document, error)) {
         Log::Error(operation.m_file + ": not valid JSON: " + error);
         return false;
     }
@@ -77,7 +78,7 @@ Scene* SceneManager::Activate(SceneLoadOperation& operation) {
     }
     Scene& scene = world.CreateScene(operation.m_name);
     try {
-        SceneBuilder::BuildScene(operation.m_document, scene, operation.m_file);
+        SceneBuilder::BuildScene(*operation.m_document, scene, operation.m_file);
     } catch (const ContentError& error) {
         Log::Error(std::string("scene \"") + operation.m_name + "\" not loaded: " + error.what());
         world.UnloadSceneNow(scene);
@@ -90,7 +91,7 @@ Scene* SceneManager::Activate(SceneLoadOperation& operation) {
     operation.m_scene = &scene;
     operation.m_progress = 1;
     operation.m_done = true;
-    operation.m_document = nullptr;
+    operation.m_document.reset();
     Notify(&scene, operation.m_mode);
     return &scene;
 }

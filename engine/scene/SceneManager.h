@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -35,7 +35,7 @@ private:
     friend class SceneManager;
     std::string m_name;
     LoadSceneMode m_mode = LoadSceneMode::Additive;
-    nlohmann::json m_document;
+    std::shared_ptr<nlohmann::json> m_document;  // parsed on the loading thread
     std::string m_file;
     float m_progress = 0;
     bool m_done = false;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Devices.h"
 #include "engine/render/Camera.h"

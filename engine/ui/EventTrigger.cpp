@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -1,6 +1,8 @@
 #include "engine/ui/MethodCall.h"
 
 #include "engine/core/Node.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/MethodArg.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/RawImage.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/render/Texture.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

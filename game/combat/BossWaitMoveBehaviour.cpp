@@ -1,6 +1,6 @@
 #include "game/combat/BossWaitMoveBehaviour.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Layers.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
 #include "game/combat/BulletStackManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Angles.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/combat/BulletGeneratorLevelInfo.h"

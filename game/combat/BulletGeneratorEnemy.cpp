@@ -1,6 +1,6 @@
 #include "game/combat/BulletGeneratorEnemy.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Angles.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 #include "game/combat/BulletBase.h"
 #include "game/combat/BulletStackManager.h"

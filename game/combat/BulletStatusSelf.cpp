@@ -1,6 +1,6 @@
 #include "game/combat/BulletStatusSelf.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/frame/GlobalScript.h"
 
 namespace game {

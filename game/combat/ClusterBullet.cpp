@@ -1,6 +1,6 @@
 #include "game/combat/ClusterBullet.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/GameTypes.h"
 #include "game/combat/BossWaitMoveBehaviour.h"
 #include "game/combat/BulletBase.h"

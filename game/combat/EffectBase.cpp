@@ -1,6 +1,6 @@
 #include "game/combat/EffectBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/combat/EffectStackManager.h"
 #include "game/combat/TrailLifespan.h"

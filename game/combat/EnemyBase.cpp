@@ -6,7 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"

@@ -1,7 +1,7 @@
 #include "game/combat/EnemyBlock.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/combat/BulletBase.h"

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"

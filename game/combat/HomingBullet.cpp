@@ -2,7 +2,7 @@
 
 #include "engine/core/Angles.h"
 #include "engine/core/Layers.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/combat/TrailLifespan.h"
 

@@ -1,7 +1,7 @@
 #include "game/combat/HpGage.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Image.h"
 #include "game/combat/CharaControl.h"

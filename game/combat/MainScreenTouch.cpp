@@ -1,7 +1,7 @@
 #include "game/combat/MainScreenTouch.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/combat/CharaControl.h"

@@ -1,6 +1,6 @@
 #include "game/frame/AwakeScene.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/AdService.h"
 #include "game/photo/PhotoData.h"

@@ -1,4 +1,4 @@
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/GameTypes.h"
 #include "game/frame/AwakeScene.h"
 #include "game/frame/GameCanvasControl.h"

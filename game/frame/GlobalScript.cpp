@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/frame/PauseManager.h"
 

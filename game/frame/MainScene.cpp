@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"

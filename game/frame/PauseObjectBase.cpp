@@ -1,6 +1,6 @@
 #include "game/frame/PauseObjectBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/frame/PauseManager.h"
 
 namespace game {

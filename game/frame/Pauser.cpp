@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

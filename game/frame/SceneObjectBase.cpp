@@ -1,6 +1,6 @@
 #include "game/frame/SceneObjectBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
 
 namespace game {

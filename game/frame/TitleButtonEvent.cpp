@@ -1,6 +1,6 @@
 #include "game/frame/TitleButtonEvent.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/frame/TitleScene.h"
 

@@ -3,7 +3,7 @@
 #include "game/ui/DialogBase.h"
 #include "game/ui/DialogViewBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ServiceSettings.h"

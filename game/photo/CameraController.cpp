@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Log.h"

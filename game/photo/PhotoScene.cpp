@@ -1,6 +1,6 @@
 #include "game/photo/PhotoScene.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
 #include "game/ui/DialogViewBase.h"

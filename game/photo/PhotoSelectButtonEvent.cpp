@@ -1,6 +1,6 @@
 #include "game/photo/PhotoSelectButtonEvent.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/photo/PhotoSelectScene.h"

@@ -1,6 +1,6 @@
 #include "game/photo/PhotoSelectScene.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/frame/GlobalScript.h"
 #include "game/photo/PhotoData.h"
 #include "game/ui/DialogViewBase.h"

@@ -1,4 +1,4 @@
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/GameTypes.h"
 #include "game/photo/CameraController.h"
 #include "game/photo/PhotoButtonEvent.h"

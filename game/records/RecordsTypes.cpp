@@ -1,4 +1,4 @@
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/GameTypes.h"
 #include "game/records/BannerObject.h"
 #include "game/records/ResultButtonEvent.h"

@@ -1,6 +1,6 @@
 #include "game/records/ResultButtonEvent.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/records/ResultScene.h"

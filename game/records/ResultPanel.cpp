@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
 #include "game/records/ReplaceAll.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ServiceSettings.h"

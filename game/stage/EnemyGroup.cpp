@@ -1,7 +1,7 @@
 #include "game/stage/EnemyGroup.h"
 
 #include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/physics/RigidBody.h"
 #include "game/frame/GlobalScript.h"
 

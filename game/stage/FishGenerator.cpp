@@ -2,7 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 
 namespace game {

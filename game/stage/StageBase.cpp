@@ -1,7 +1,7 @@
 #include "game/stage/StageBase.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

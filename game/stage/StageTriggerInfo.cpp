@@ -1,6 +1,6 @@
 #include "game/stage/StageTriggerInfo.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 using namespace engine;

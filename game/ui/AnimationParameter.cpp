@@ -1,7 +1,7 @@
 #include "game/ui/AnimationParameter.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/ui/MyUtil.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/ui/CommonOkDialog.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/ui/DialogViewBase.h"
 #include "game/ui/SOUND_NAME.h"
 #include "game/ui/SoundManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/DialogBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/ui/DialogViewBase.h"
 
 namespace game {

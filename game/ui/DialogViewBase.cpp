@@ -1,6 +1,6 @@
 #include "game/ui/DialogViewBase.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Log.h"
 
 namespace game {

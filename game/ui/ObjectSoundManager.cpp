@@ -1,6 +1,6 @@
 #include "game/ui/ObjectSoundManager.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/ui/SoundManager.h"
 
 namespace game {

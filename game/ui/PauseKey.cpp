@@ -1,6 +1,6 @@
 #include "game/ui/PauseKey.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 

@@ -1,7 +1,7 @@
 #include "game/ui/VCButton.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/ui/VCManager.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/Devices.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 #include "game/ui/VCManager.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "game/ui/IVCManagerListener.h"
 #include "game/ui/VCCursor.h"

@@ -6,7 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/StateMachineBehaviour.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Platform.h"

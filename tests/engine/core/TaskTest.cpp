@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/LogCapture.h"
 

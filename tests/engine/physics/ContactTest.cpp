@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "PhysicsTestSupport.h"
 #include "engine/core/ContentError.h"
 #include "engine/scene/SceneBuilder.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Camera.h"

@@ -2,7 +2,7 @@
 // look of a button that is not interactable; bindings by name.
 #include <gtest/gtest.h>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -1,7 +1,7 @@
 // Pointer events (down, drag, up) to code, and dragging a scroll view.
 #include <gtest/gtest.h>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/ScrollView.h"

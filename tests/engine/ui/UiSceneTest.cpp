@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Overlay.h"

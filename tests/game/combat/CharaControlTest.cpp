@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
@@ -227,8 +229,8 @@ TEST_F(CharaFixture, TheGaugeFollowsTheRateAndShowsEmptyBelowZero) {
 std::shared_ptr<NodeTemplate> Effect(const char* childComponents) {
     auto effect = std::make_shared<NodeTemplate>();
     effect->file = "PowerUp.json";
-    effect->description = nlohmann::json::parse(std::string(R"({ "name": "PowerUp", "children": [
-        { "name": "Sparks", "components": [ )") + childComponents + "] } ] }");
+    effect->SetDescription(nlohmann::json::parse(std::string(R"({ "name": "PowerUp", "children": [
+        { "name": "Sparks", "components": [ )") + childComponents + "] } ] }"));
     return effect;
 }
 constexpr const char* SPARKS = R"({ "type": "ParticleSystem", "m_duration": 0.1, "m_looping": false,

@@ -147,7 +147,7 @@ struct EnemyWorld : testing::Test {
 
     std::shared_ptr<NodeTemplate> ItemTemplate() {
         auto item = std::make_shared<NodeTemplate>();
-        item->description = {{"name", "Item"}};
+        item->SetDescription({{"name", "Item"}});
         item->file = "Item.json";
         item->SetPath("Prefab/Item");
         return item;

@@ -3,7 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Devices.h"
 #include "engine/render/Camera.h"

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -41,7 +43,7 @@ struct PauseTest : testing::Test {
     void SetUp() override {
         auto menu = std::make_shared<NodeTemplate>();
         menu->SetPath("Prefab/PauseMenu");
-        menu->description = {{"name", "PauseMenu"}, {"components", {{{"type", "PauseObject"}}}}};
+        menu->SetDescription({{"name", "PauseMenu"}, {"components", {{{"type", "PauseObject"}}}}});
         manager = Node::Create("Camera")->AddComponent<PauseManager>();
         manager->m_pauseTemplate = menu;
         object = Node::Create("Ship");

@@ -1,0 +1,92 @@
+#pragma once
+// The builder a type's static Describe fills in, and RegisterType, which lists a type
+// in the registry (engine/core/TypeRegistry.h):
+//
+//     void Lamp::Describe(TypeBuilder<Lamp>& t) {
+//         t.Base<Component>();
+//         t.Field("m_period", &Lamp::m_period);
+//         t.Method("Toggle", &Lamp::Toggle);
+//     }
+//
+// Fields are read from scene files by engine/scene/FieldReader.h, so this header
+// belongs in .cpp files only (headers include engine/core/TypeBuilderFwd.h).
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/core/Component.h"
+#include "engine/core/MethodArg.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/FieldReader.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+
+    template <class B>
+    TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        m_info.base = typeid(B);
+        return *this;
+    }
+
+    template <class F, class C>
+    TypeBuilder& Field(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo field;
+        field.name = std::move(name);
+        field.type = typeid(F);
+        field.read = [member](void* owner, const Json& value, ReadContext& context) {
+            ReadField(value, static_cast<T*>(owner)->*member, context);
+        };
+        field.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+        m_info.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    template <class R, class C, class... A>
+    TypeBuilder& Method(std::string name, R (C::*method)(A...)) {
+        static_assert(std::is_base_of_v<C, T>);
+        static_assert(sizeof...(A) <= 1, "methods called by name take at most one argument");
+        MethodInfo info;
+        info.name = std::move(name);
+        info.call = [method](void* self, const MethodArg& arg) {
+            T* object = static_cast<T*>(self);
+            if constexpr (sizeof...(A) == 0) (object->*method)();
+            else (object->*method)(detail::ConvertArg<A...>(arg));
+        };
+        m_info.methods.push_back(std::move(info));
+        return *this;
+    }
+
+private:
+    TypeInfo& m_info;
+};
+
+namespace detail {
+template <class T>
+concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+}  // namespace detail
+
+// Registers T under `name`. Its fields and methods come from its static
+// `Describe(TypeBuilder<T>&)`, when it has one. Each module lists its types in one
+// registration function (for example `game::RegisterStageTypes()`).
+template <class T>
+void RegisterType(std::string name) {
+    TypeInfo info;
+    info.name = std::move(name);
+    info.type = typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+    }
+    TypeBuilder<T> builder(info);
+    if constexpr (detail::Describable<T>) T::Describe(builder);
+    TypeRegistry::Get().Add(std::move(info));
+}
+
+}  // namespace engine
