@@ -63,7 +63,7 @@ public:
 
     struct Behaviour {
         std::string type;
-        std::shared_ptr<const nlohmann::json> fields;  // checked when the controller was read; may be none
+        std::shared_ptr<const nlohmann::json> fields;  // checked when the controller was read
         std::string place;
     };
 

@@ -3,6 +3,8 @@
 // again by an animation, sounds that animations play reach a sound component, and
 // every boss can be broken: at its pose, its body and each part are the first thing
 // some column of the ship's shots meets.
+#include <nlohmann/json.hpp>
+
 #include "ContentSupport.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Shape.h"
@@ -89,7 +91,7 @@ Vec3 Pose(const AnimatorController& controller) {
     for (const auto& state : controller.States())
         for (const auto& behaviour : state.behaviours)
             if (behaviour.type == "BossWaitMoveBehaviour") {
-                const auto& p = behaviour.fields.at("matchPosition");
+                const auto& p = behaviour.fields->at("matchPosition");
                 return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
             }
     ADD_FAILURE() << controller.File() << ": no BossWaitMoveBehaviour brings the boss to its pose";
