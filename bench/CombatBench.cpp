@@ -6,16 +6,14 @@
 // The harness keeps the number of live bullets of each kind constant: after every
 // frame it fires, through real shot entries, as many as have left play. Its own
 // counting runs with the clock paused. Heap allocations made inside the measured
-// part are counted by the global operator new below and reported per frame.
+// part are counted (bench/support/AllocationCount.h) and reported per frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -34,31 +32,6 @@
 #include "game/frame/MainScene.h"
 #include "game/frame/PauseManager.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace game;
@@ -206,11 +179,9 @@ void CombatFrame(benchmark::State& state) {
         effectSum += scene.m_effects;
         ++frames;
         state.ResumeTiming();
-        g_allocations = 0;
-        g_counting = true;
+        bench::StartCountingAllocations();
         scene.FireAndStep();
-        g_counting = false;
-        allocations += g_allocations.load();
+        allocations += bench::StopCountingAllocations();
     }
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["bullets"] = static_cast<double>(liveSum) / static_cast<double>(frames);
@@ -225,11 +196,9 @@ void CombatDrawList(benchmark::State& state) {
     CombatScene scene(static_cast<int>(state.range(0)));
     long allocations = 0, frames = 0;
     for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
+        bench::StartCountingAllocations();
         scene.BuildDrawList();
-        g_counting = false;
-        allocations += g_allocations.load();
+        allocations += bench::StopCountingAllocations();
         ++frames;
     }
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);

@@ -28,19 +28,18 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
@@ -53,31 +52,6 @@
 
 using namespace engine;
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -288,16 +262,15 @@ void Run(benchmark::State& state) {
     Engine engine(MakeWorkload(count, SEED));
     for (int i = 0; i < WARM_UP; ++i) engine.Step();
     double touching = 0;
-    g_allocations = 0;
-    g_counting = true;
+    bench::StartCountingAllocations();
     for (auto _ : state) {
         engine.Step();
         touching += static_cast<double>(engine.Touching());
     }
-    g_counting = false;
+    const long allocations = bench::StopCountingAllocations();
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["pairs"] = touching / iterations;
-    state.counters["allocs/step"] = static_cast<double>(g_allocations.load()) / iterations;
+    state.counters["allocs/step"] = static_cast<double>(allocations) / iterations;
     state.SetItemsProcessed(state.iterations() * count);
 }
 
