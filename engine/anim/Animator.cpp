@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/core/ReadContext.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -531,10 +534,29 @@ void Animator::MatchTargetWeightMask::Describe(TypeBuilder<Animator::MatchTarget
     t.Field("rotationWeight", &Animator::MatchTargetWeightMask::rotationWeight);
 }
 
+void Animator::CheckReferences(ReadContext& context) {
+    if (!m_controller) return;
+    const TypeRegistry& registry = TypeRegistry::Get();
+    std::unordered_set<std::string> checked;
+    for (const auto& state : m_controller->States()) {
+        if (!state.clip) continue;
+        for (const auto& event : state.clip->Events()) {
+            if (!checked.insert(event.method).second) continue;
+            bool received = false;
+            for (Component* component : GetNode()->Components())
+                received = received || registry.HasMethod(*component, event.method);
+            if (!received)
+                context.Fail("on \"" + GetNode()->Path() + "\": " + state.clip->File() + ": event \"" + event.method +
+                             "\" at " + std::to_string(event.time) + " s: no component on this node has this method");
+        }
+    }
+}
+
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Base<Component>();
     t.Field("m_controller", &Animator::m_controller);
     t.Field("m_speed", &Animator::m_speed);
+    t.CheckReferences(&Animator::CheckReferences);
 }
 
 }  // namespace engine

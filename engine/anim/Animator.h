@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class ReadContext;
+
 class Animator : public Component {
 public:
     static void Describe(TypeBuilder<Animator>& t);
@@ -39,6 +41,9 @@ public:
     ~Animator() override;
 
     void OnCreate() override;
+    // The load's reference pass: every event of the controller's clips must reach a
+    // method of some component on this node.
+    void CheckReferences(ReadContext& context);
 
     const std::shared_ptr<AnimatorController>& Controller() const { return m_controller; }
     // Starts over with the new controller (its default state, default parameters).

@@ -44,6 +44,43 @@ public:
         throw ContentError(m_file + ": " + location + ": " + message);
     }
 
+    // The node whose components are being read (set by the scene builder), so that
+    // checks made in the reference pass can name it.
+    Node* CurrentNode() const { return m_node; }
+    class NodeScope {
+    public:
+        NodeScope(ReadContext& context, Node* node) : m_context(context), m_saved(context.m_node) { context.m_node = node; }
+        ~NodeScope() { m_context.m_node = m_saved; }
+        NodeScope(const NodeScope&) = delete;
+        NodeScope& operator=(const NodeScope&) = delete;
+
+    private:
+        ReadContext& m_context;
+        Node* m_saved;
+    };
+
+    // Goes back to a place saved earlier (its Location() and node), for a check that
+    // runs once every reference is filled in.
+    class Revisit {
+    public:
+        Revisit(ReadContext& context, std::string location, Node* node)
+            : m_context(context), m_savedPlaces(std::move(context.m_places)), m_savedNode(context.m_node) {
+            context.m_places = {std::move(location)};
+            context.m_node = node;
+        }
+        ~Revisit() {
+            m_context.m_places = std::move(m_savedPlaces);
+            m_context.m_node = m_savedNode;
+        }
+        Revisit(const Revisit&) = delete;
+        Revisit& operator=(const Revisit&) = delete;
+
+    private:
+        ReadContext& m_context;
+        std::vector<std::string> m_savedPlaces;
+        Node* m_savedNode;
+    };
+
     // References are filled in after the whole tree is built.
     void Defer(std::function<void()> fixup) { m_deferred.push_back(std::move(fixup)); }
     void RunDeferred() {
@@ -57,6 +94,7 @@ public:
 private:
     std::string m_file;
     std::vector<std::string> m_places;
+    Node* m_node = nullptr;
     std::vector<std::function<void()>> m_deferred;
 };
 

@@ -56,24 +56,30 @@ std::optional<std::pair<void*, std::type_index>> TypeRegistry::FieldAddress(Comp
     return std::make_pair(found->field->address(owner), found->field->type);
 }
 
+std::optional<TypeRegistry::MethodRef> TypeRegistry::FindMethod(const TypeInfo& info, std::string_view name) const {
+    for (const TypeInfo* level = &info; level; level = BaseOf(*level))
+        for (const auto& method : level->methods)
+            if (method.name == name) return MethodRef{level, &method};
+    return std::nullopt;
+}
+
+bool TypeRegistry::Call(Component& component, const MethodRef& method, const MethodArg& arg) const {
+    if (!method.owner || !method.method || !method.owner->fromComponent) return false;
+    void* self = method.owner->fromComponent(&component);
+    if (!self) return false;
+    Guarded(component, "method call", [&] { method.method->call(self, arg); });
+    return true;
+}
+
 bool TypeRegistry::CallMethod(Component& component, std::string_view name, const MethodArg& arg) const {
-    for (const TypeInfo* level = Of(component); level; level = BaseOf(*level)) {
-        for (const auto& method : level->methods) {
-            if (method.name != name || !level->fromComponent) continue;
-            void* self = level->fromComponent(&component);
-            if (!self) return false;
-            Guarded(component, "method call", [&] { method.call(self, arg); });
-            return true;
-        }
-    }
-    return false;
+    const TypeInfo* info = Of(component);
+    const auto method = info ? FindMethod(*info, name) : std::nullopt;
+    return method && Call(component, *method, arg);
 }
 
 bool TypeRegistry::HasMethod(const Component& component, std::string_view name) const {
-    for (const TypeInfo* level = Of(component); level; level = BaseOf(*level))
-        for (const auto& method : level->methods)
-            if (method.name == name) return true;
-    return false;
+    const TypeInfo* info = Of(component);
+    return info && FindMethod(*info, name).has_value();
 }
 
 }  // namespace engine

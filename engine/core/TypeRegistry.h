@@ -61,6 +61,9 @@ struct TypeInfo {
     std::function<void*(Component*)> fromComponent;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Runs in the reference pass of a load, once the whole tree and its references
+    // exist; refuses bad content (a misspelt binding) with ReadContext::Fail.
+    std::function<void(void* self, ReadContext& context)> checkReferences;
 };
 
 class TypeRegistry {
@@ -80,6 +83,16 @@ public:
     std::optional<FieldRef> FindField(const TypeInfo& info, std::string_view name) const;
     // The address and type of a component's field by name, or nullopt.
     std::optional<std::pair<void*, std::type_index>> FieldAddress(Component& component, std::string_view name) const;
+
+    struct MethodRef {
+        const TypeInfo* owner = nullptr;  // the level of the type chain that declares it
+        const MethodInfo* method = nullptr;
+    };
+    // A method of the type chain by name, found once and called many times.
+    std::optional<MethodRef> FindMethod(const TypeInfo& info, std::string_view name) const;
+    // Calls a found method on a component of its owner's type (or one derived from
+    // it); false if the component is not one. A throw is logged, not passed on.
+    bool Call(Component& component, const MethodRef& method, const MethodArg& arg) const;
 
     // Calls a registered method of the component's type chain; false if it has none.
     bool CallMethod(Component& component, std::string_view name, const MethodArg& arg) const;

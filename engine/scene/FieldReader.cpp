@@ -5,6 +5,20 @@
 #include "engine/resources/Resources.h"
 
 namespace engine {
+namespace {
+
+// Queues the type's reference check for the place being read now.
+void DeferCheck(const TypeInfo& info, void* self, ReadContext& context) {
+    if (!info.checkReferences) return;
+    ReadContext* ctx = &context;
+    const TypeInfo* type = &info;  // registry entries never move
+    context.Defer([ctx, type, self, location = context.Location(), node = context.CurrentNode()] {
+        ReadContext::Revisit place(*ctx, location, node);
+        type->checkReferences(self, *ctx);
+    });
+}
+
+}  // namespace
 
 void ReadComponentFields(Component& component, const Json& object, ReadContext& context,
                          const std::vector<std::string_view>& skip) {
@@ -20,6 +34,8 @@ void ReadComponentFields(Component& component, const Json& object, ReadContext& 
         if (!owner) context.Fail("field \"" + key + "\" does not belong to a component type");
         found->field->read(owner, value, context);
     }
+    for (const TypeInfo* level = info; level; level = registry.BaseOf(*level))
+        if (level->checkReferences && level->fromComponent) DeferCheck(*level, level->fromComponent(&component), context);
 }
 
 void ReadRecordFields(const TypeInfo& info, void* record, const Json& object, ReadContext& context) {
@@ -31,6 +47,7 @@ void ReadRecordFields(const TypeInfo& info, void* record, const Json& object, Re
         if (!field) context.Fail("\"" + info.name + "\" has no field \"" + key + "\"");
         field->read(record, value, context);
     }
+    DeferCheck(info, record, context);
 }
 
 namespace detail {

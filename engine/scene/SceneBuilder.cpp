@@ -99,6 +99,7 @@ void ReadComponentEntry(Component& component, const Json& entry, ReadContext& co
     }
     std::vector<std::string_view> keys = skip;
     keys.push_back("enabled");
+    ReadContext::NodeScope node(context, component.GetNode());
     ReadComponentFields(component, entry, context, keys);
 }
 

@@ -62,6 +62,16 @@ public:
         return *this;
     }
 
+    // A check run in the reference pass of every load that reads this type: the
+    // whole tree and its references exist then. It refuses bad content with
+    // context.Fail, which names the file and the place the value was read.
+    template <class C>
+    TypeBuilder& CheckReferences(void (C::*check)(ReadContext&)) {
+        static_assert(std::is_base_of_v<C, T>);
+        m_info.checkReferences = [check](void* self, ReadContext& context) { (static_cast<T*>(self)->*check)(context); };
+        return *this;
+    }
+
 private:
     TypeInfo& m_info;
 };
