@@ -4,6 +4,10 @@
 // (StillOn) against a generation counter bumped at every state change, and the
 // update stops or carries on with the new state instead of touching stale data.
 // The controller is held by a local shared_ptr for the whole update.
+//
+// Sections: set-up and state info; parameters (SetFloat ... GetBool); states (Play,
+// entering and leaving, transitions); the update (advancing time, events, curves);
+// target matching; the load check and registration.
 #include "engine/anim/Animator.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// A particle system's code, in order: set-up; controls (play, stop, pause, clear,
+// restart, set time); queries (emitting, alive, positions); simulation (emission,
+// ageing, looks over a lifetime); drawing; registration.
 #include "engine/particles/ParticleSystem.h"
 
 #include <algorithm>
