@@ -7,21 +7,11 @@
 
 namespace engine {
 namespace detail {
-namespace {
-TaskRecord* g_current = nullptr;
-std::uint64_t g_frame = 0;
-}  // namespace
-
-TaskRecord* CurrentTaskRecord() { return g_current; }
-std::uint64_t CurrentFrame() { return g_frame; }
-void SetCurrentTaskRecord(TaskRecord* record) { g_current = record; }
-void SetCurrentFrame(std::uint64_t frame) { g_frame = frame; }
 
 void WaitAwaiter::await_suspend(Task::Handle handle) noexcept {
     TaskRecord* record = handle.promise().record;
     if (!record) return;
-    record->wait = kind;
-    record->waitSetFrame = g_frame;
+    record->wait = kind;  // the scheduler stamps the frame once the resume returns
     record->secondsLeft = seconds;
     record->condition = std::move(condition);
     record->operation = std::move(operation);

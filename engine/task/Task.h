@@ -99,9 +99,6 @@ struct TaskRecord {
 };
 
 namespace detail {
-// The record of the task now running (set by the scheduler around each resume).
-TaskRecord* CurrentTaskRecord();
-std::uint64_t CurrentFrame();
 struct WaitAwaiter {
     TaskWait kind;
     float seconds = 0;

@@ -8,11 +8,6 @@
 #include "engine/platform/Log.h"
 
 namespace engine {
-namespace detail {
-void SetCurrentTaskRecord(TaskRecord* record);
-void SetCurrentFrame(std::uint64_t frame);
-}  // namespace detail
-
 namespace {
 void SetRecord(Task::Handle handle, TaskRecord* record) {
     // The record pointer travels down the chain of awaited tasks when they start.
@@ -56,19 +51,14 @@ void TaskScheduler::Resume(Entry& entry) {
     record.wait = TaskWait::None;
     record.condition = nullptr;
     record.operation = nullptr;
-    TaskRecord* previous = detail::CurrentTaskRecord();
-    const std::uint64_t previousFrame = detail::CurrentFrame();
-    detail::SetCurrentTaskRecord(&record);
-    // Waits remember the frame they were set in; each world counts its own frames.
-    detail::SetCurrentFrame(m_frame);
     record.running = true;
     ++m_walking;
     record.current.resume();
     --m_walking;
     record.running = false;
-    detail::SetCurrentTaskRecord(previous);
-    detail::SetCurrentFrame(previousFrame);
+    // Waits remember the frame they were set in; each world counts its own frames.
     if (record.wait == TaskWait::None) record.finished = true;
+    else record.waitSetFrame = m_frame;
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
