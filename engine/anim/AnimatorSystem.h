@@ -1,8 +1,6 @@
 #pragma once
 // Advances every animator once a frame (phase 6), in the order they came into being.
-#include <vector>
-
-#include "engine/core/Object.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -18,7 +16,7 @@ public:
     void Add(Animator& animator);
 
 private:
-    std::vector<Ref<Animator>> m_animators;
+    LiveList<Animator> m_animators;
 };
 
 }  // namespace engine

@@ -1,9 +1,7 @@
 #pragma once
 // Steps every particle system once a frame (phase 6, after the animators). The render
 // system draws them as world drawables.
-#include <vector>
-
-#include "engine/core/Object.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -21,7 +19,7 @@ public:
     void Add(ParticleSystem& system);
 
 private:
-    std::vector<Ref<ParticleSystem>> m_systems;
+    LiveList<ParticleSystem> m_systems;
 };
 
 }  // namespace engine
