@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "backends/text/TtfFont.h"
-#include "engine/render/FontMetrics.h"
+#include "engine/platform/FontMetrics.h"
 #include "engine/ui/TextLayout.h"
 #include "fuzz/support/FuzzSupport.h"
 

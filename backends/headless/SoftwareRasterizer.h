@@ -11,7 +11,7 @@
 // Spans are drawn with the processor's vector instructions (AVX2 where it has them,
 // else SSE2 on x86-64, portable code elsewhere); every path gives the same pixels.
 #include "backends/headless/Framebuffer.h"
-#include "engine/render/DrawList.h"
+#include "engine/platform/DrawList.h"
 
 namespace backends {
 

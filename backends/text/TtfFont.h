@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/FontMetrics.h"
+#include "engine/platform/FontMetrics.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -12,7 +12,7 @@
 #include <litehtml.h>
 
 #include "engine/core/Math.h"
-#include "engine/render/DrawList.h"
+#include "engine/platform/DrawList.h"
 #include "engine/render/Texture.h"
 
 namespace backends {

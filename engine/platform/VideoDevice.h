@@ -1,11 +1,13 @@
 #pragma once
 // The screen, as a backend provides it: its size, drawing a frame's draw list, and
-// reading back what was drawn.
+// reading back what was drawn. The draw list and the font metrics are this
+// contract's own types (here, beside it), so that a backend needs no render header
+// to take them; the render module fills the list.
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/FontMetrics.h"
+#include "engine/platform/DrawList.h"
+#include "engine/platform/FontMetrics.h"
 
 namespace engine {
 

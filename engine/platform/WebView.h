@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/DrawList.h"
+#include "engine/platform/DrawList.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Opens the overlay pass for its lifetime: Overlay calls append to `list` meanwhile.
 // The render system holds one around World::RunOverlayPass(); passes do not nest.
-#include "engine/render/DrawList.h"
+#include "engine/platform/DrawList.h"
 
 namespace engine {
 

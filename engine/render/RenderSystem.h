@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/DrawList.h"
+#include "engine/platform/DrawList.h"
 #include "engine/render/ScreenDrawable.h"
 #include "engine/render/WorldDrawable.h"
 

@@ -6,7 +6,7 @@
 // frame when it is active and enabled; the frame's screen drawables are drawn by
 // ascending SortOrder() (ties keep scene tree order), each appending its commands to
 // the draw list (pixels from the top left).
-#include "engine/render/DrawList.h"
+#include "engine/platform/DrawList.h"
 
 namespace engine {
 

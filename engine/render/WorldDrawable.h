@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/platform/DrawList.h"
 #include "engine/platform/VideoDevice.h"
 #include "engine/render/CameraProjection.h"
-#include "engine/render/DrawList.h"
 
 namespace engine {
 

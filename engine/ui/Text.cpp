@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/platform/FontMetrics.h"
 #include "engine/scene/TypeBuilder.h"
-#include "engine/render/FontMetrics.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/TextLayout.h"
 
-#include "engine/render/FontMetrics.h"
+#include "engine/platform/FontMetrics.h"
 
 namespace engine::TextLayout {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/FontMetrics.h"
+#include "engine/platform/DrawList.h"
+#include "engine/platform/FontMetrics.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // broken UTF-8) and where each line is drawn.
 #include <gtest/gtest.h>
 
-#include "engine/render/FontMetrics.h"
+#include "engine/platform/FontMetrics.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "tests/engine/ui/UiTestSupport.h"
