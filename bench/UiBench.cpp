@@ -1,10 +1,13 @@
 // The UI's cost: laying out and drawing a screen with a long scrolling list (every
-// frame), and one raycast over it (every touch that goes down or up).
+// frame), one raycast over it (every touch that goes down or up), and handing the
+// frame's touches to the UI while fingers are held (every frame; counted allocations).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/support/AllocationCount.h"
 #include "engine/core/World.h"
+#include "engine/platform/Devices.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRaycast.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 using namespace engine;
@@ -70,5 +74,27 @@ void UiRaycastOverAScrollList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(UiRaycastOverAScrollList)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// `fingers` fingers held still on the list (pressed outside its buttons' drag
+// threshold, so each is a followed pointer) while the UI takes each frame's touches.
+void UiTouchesWithFingersHeld(benchmark::State& state) {
+    World world;
+    BuildList(50);
+    const int fingers = static_cast<int>(state.range(0));
+    for (int finger = 0; finger < fingers; ++finger)
+        Devices::PushTouchEvent({RawTouchEvent::Type::Down, finger, 100.0f + static_cast<float>(finger) * 50, 600});
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    UISystem& ui = world.System<UISystem>();
+    long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        bench::StartCountingAllocations();
+        ui.FrameBegin();
+        allocations += bench::StopCountingAllocations();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(UiTouchesWithFingersHeld)->Arg(1)->Arg(10);
 
 }  // namespace

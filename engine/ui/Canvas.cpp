@@ -144,7 +144,7 @@ void Canvas::DrawWorld(WorldDrawContext& world) {
 // A canvas draws and takes touches.
 void Canvas::OnCreate() {
     World::Current().System<RenderSystem>();
-    World::Current().System<UISystem>();
+    World::Current().System<UISystem>().Add(*this);
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {

@@ -36,15 +36,13 @@ PointerEvent EventOf(int fingerId, Vec2 position, Vec2 press, Vec2 delta) {
 
 }  // namespace
 
-void UISystem::FrameBegin() {
-    std::vector<Touch> touches;
-    const int count = Input::TouchCount();
-    touches.reserve(static_cast<std::size_t>(std::max(0, count)));
-    for (int i = 0; i < count; ++i) touches.push_back(Input::GetTouch(i));
-    Dispatch(touches);
-}
+UISystem::UISystem() : m_input(World::Current().System<InputSystem>()) {}
 
-void UISystem::Dispatch(const std::vector<Touch>& touches) {
+void UISystem::FrameBegin() { Dispatch(m_input.Tracker().Touches()); }
+
+void UISystem::Add(Canvas& canvas) { m_canvases.Add(canvas); }
+
+void UISystem::Dispatch(std::span<const Touch> touches) {
     // Fingers that vanished without an end are lost: up, no click.
     for (std::size_t i = 0; i < m_pointers.size();) {
         const int id = m_pointers[i].fingerId;

@@ -11,10 +11,14 @@
 // clicked if it is still the button under the finger and can be clicked (enabled,
 // interactable); a cancelled or lost finger clicks nothing.
 //
-// Canvases ask for this system in their creation step; drawing is done by the
-// canvases themselves, through the render system's hooks.
+// The touches are the input system's own list for the frame (the input slot runs
+// first), read in place. Canvases sign in here in their creation step (the raycast
+// reads this list rather than searching the scenes); drawing is done by the canvases
+// themselves, through the render system's hooks.
+#include <span>
 #include <vector>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -23,7 +27,9 @@
 namespace engine {
 
 class Button;
+class Canvas;
 class EventTrigger;
+class InputSystem;
 class ScrollView;
 
 class UISystem : public WorldSystem {
@@ -31,10 +37,21 @@ public:
     static constexpr float DRAG_THRESHOLD = 10;
 
     static constexpr SystemSlot SLOT = SystemSlot::UI;
+    // Made with the current world's input system, which it reads every frame.
+    UISystem();
     void FrameBegin() override;
 
     // One frame's touches (what FrameBegin passes from the input module).
-    void Dispatch(const std::vector<Touch>& touches);
+    void Dispatch(std::span<const Touch> touches);
+
+    // Canvases that have had their creation step (each comes once), in the order they
+    // came; destroyed ones drop out at once. The raycast puts the shown ones in draw
+    // order.
+    void Add(Canvas& canvas);
+    template <class Visit>
+    void ForEachCanvas(Visit&& visit) {
+        m_canvases.ForEach(visit);
+    }
 
 private:
     struct Pointer {
@@ -54,6 +71,8 @@ private:
     void Move(Pointer& pointer, const Touch& touch);
     void Release(Pointer& pointer, Vec2 position, bool click);
 
+    const InputSystem& m_input;
+    LiveList<Canvas> m_canvases;
     std::vector<Pointer> m_pointers;
 };
 

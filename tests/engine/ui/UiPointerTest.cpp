@@ -1,6 +1,7 @@
 // Pointer events (down, drag, up) to code, and dragging a scroll view.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
@@ -57,6 +58,22 @@ TEST_F(PointerFixture, DownDragsAndUpCarryTheScreenPosition) {
     EXPECT_EQ(probe->data[3].pressPosition, (Vec2{100, 100}));
 }
 
+TEST_F(PointerFixture, TheUiTakesTheFramesTouchesFromTheWorldsInputSystem) {
+    // The first canvas brings the UI, and the UI the input it reads: a press queued
+    // before the first frame is the first frame's touch, for the tracker and the UI alike.
+    const InputSystem* input = World::Current().FindSystem<InputSystem>();
+    ASSERT_NE(input, nullptr);
+    Devices::PushTouchEvent({RawTouchEvent::Type::Down, 2, 120, 80});
+    Devices::PushTouchEvent({RawTouchEvent::Type::Down, 4, 600, 900});  // off the stick
+    bench.Frame();
+    ASSERT_EQ(input->Tracker().Touches().size(), 2u);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"down"}));
+    EXPECT_EQ(probe->data[0].fingerId, 2);
+    EXPECT_EQ(probe->data[0].position, (Vec2{120, 80}));
+    bench.Up(120, 80, 2);
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"down", "up"}));
+}
+
 TEST_F(PointerFixture, ALostFingerStillEndsWithUpAndAPressElsewhereSendsNothing) {
     bench.Down(300, 300);
     bench.Up(300, 300);
@@ -68,7 +85,8 @@ TEST_F(PointerFixture, ALostFingerStillEndsWithUpAndAPressElsewhereSendsNothing)
     EXPECT_EQ(probe->events, (std::vector<std::string>{"down", "up", "down", "up"}));
     // A finger that simply stops being reported is let go too.
     probe->events.clear();
-    World::Current().System<UISystem>().Dispatch({Touch{3, {10, 10}, {}, Touch::Phase::Began}});
+    const Touch press[] = {Touch{3, {10, 10}, {}, Touch::Phase::Began}};
+    World::Current().System<UISystem>().Dispatch(press);
     World::Current().System<UISystem>().Dispatch({});
     EXPECT_EQ(probe->events, (std::vector<std::string>{"down", "up"}));
 }

@@ -1,6 +1,7 @@
 // The raycast's order (front-most first) and what it leaves out.
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -101,6 +102,129 @@ TEST(UiRaycastWorld, AWorldSpaceCanvasIsHitThroughTheCameraAndBehindOverlays) {
     Node* overlay = uitest::Bench::MakeCanvas("Overlay", -10);
     uitest::Bench::MakeImage(overlay, "Hud", Box{.size = {50, 50}});
     EXPECT_EQ(NamesAt({360, 640}), (std::vector<std::string>{"Hud", "Panel"}));
+}
+
+// Canvases that sort equal are hit as they are drawn: the later in the scenes' tree
+// (not the later made) is in front. Each canvas holds a full-screen image of its name.
+struct TieCase {
+    const char* name;
+    // Builds the canvases in the bench's world; returns the names front to back.
+    std::vector<std::string> (*arrange)();
+};
+
+Node* FullScreenCanvas(const std::string& name, Node* parent = nullptr) {
+    Node* node = parent ? uitest::Bench::MakeRect(parent, name, Box{}) : uitest::Bench::MakeCanvas(name);
+    if (parent) node->AddComponent<Canvas>();
+    uitest::Bench::MakeImage(node, name + "Image", Box{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}});
+    return node;
+}
+
+const TieCase TIE_CASES[] = {
+    {"LaterRootInFront", [] {
+         FullScreenCanvas("A");
+         FullScreenCanvas("B");
+         return std::vector<std::string>{"BImage", "AImage"};
+     }},
+    {"MovedToTheFrontByItsSiblingIndex", [] {
+         Node* a = FullScreenCanvas("A");
+         FullScreenCanvas("B");
+         a->SetAsLastSibling();
+         return std::vector<std::string>{"AImage", "BImage"};
+     }},
+    {"MadeLaterButEarlierInTheTree", [] {
+         Node* holder = Node::Create("Holder");  // a plain node before A
+         FullScreenCanvas("A");
+         FullScreenCanvas("B", holder);
+         return std::vector<std::string>{"AImage", "BImage"};
+     }},
+    {"LaterLoadedSceneInFront", [] {
+         World::Current().CreateScene("First");  // the active one: plain nodes go there
+         Scene& second = World::Current().CreateScene("Second");
+         Node* b = Node::CreateRoot("B", second);
+         b->AddComponent<RectTransform>();
+         b->AddComponent<Canvas>();
+         uitest::Bench::MakeImage(b, "BImage", Box{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}});
+         FullScreenCanvas("A");  // made later, in the first scene
+         return std::vector<std::string>{"BImage", "AImage"};
+     }},
+    {"PersistentSceneInFrontOfAll", [] {
+         DontDestroyOnLoad(FullScreenCanvas("A"));
+         FullScreenCanvas("B");
+         return std::vector<std::string>{"AImage", "BImage"};
+     }},
+};
+
+void PrintTo(const TieCase& tie, std::ostream* os) { *os << tie.name; }
+
+class RaycastTies : public testing::TestWithParam<TieCase> {};
+
+TEST_P(RaycastTies, EqualCanvasesAreHitInTheOrderTheyAreDrawn) {
+    uitest::Bench bench;
+    const std::vector<std::string> expected = GetParam().arrange();
+    EXPECT_EQ(NamesAt({360, 640}), expected);
+    // The draw list agrees: the front-most is drawn last.
+    bench.Frame();
+    std::vector<std::string> drawn;
+    for (const DrawCommand& command : bench.Drawn().commands) drawn.insert(drawn.begin(), command.source.substr(3));
+    EXPECT_EQ(drawn, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RaycastTies, testing::ValuesIn(TIE_CASES),
+                         [](const testing::TestParamInfo<TieCase>& tie) { return std::string(tie.param.name); });
+
+// Makes a canvas in the middle of a frame, hit-tests at once, and destroys it on the
+// next frame, hit-testing again straight after.
+class MidFrameCanvas : public Component {
+public:
+    std::vector<std::vector<std::string>> seen;
+    void OnFrame() override {
+        if (m_frame == 0) {
+            m_canvas = FullScreenCanvas("Late");
+            seen.push_back(NamesAt({360, 640}));
+        } else if (m_frame == 1) {
+            Destroy(m_canvas.Get());
+            seen.push_back(NamesAt({360, 640}));
+        }
+        ++m_frame;
+    }
+
+private:
+    int m_frame = 0;
+    Ref<Node> m_canvas;
+};
+
+TEST(UiRaycastLive, ACanvasMadeOrDestroyedMidFrameIsSeenOrForgottenAtOnce) {
+    uitest::Bench bench;
+    FullScreenCanvas("Early");
+    auto* maker = Node::Create("Maker")->AddComponent<MidFrameCanvas>();
+    bench.Frame();
+    bench.Frame();
+    using V = std::vector<std::string>;
+    ASSERT_EQ(maker->seen.size(), 2u);
+    EXPECT_EQ(maker->seen[0], (V{"LateImage", "EarlyImage"}));
+    EXPECT_EQ(maker->seen[1], (V{"EarlyImage"}));
+    bench.Frame();  // reclaimed: the list holds no stale entry
+    EXPECT_EQ(NamesAt({360, 640}), (V{"EarlyImage"}));
+}
+
+TEST(UiRaycastLive, ACanvasOfAnUnloadedSceneIsForgottenAndOneWaitingForActivationIsSeenWhenActive) {
+    uitest::Bench bench;
+    using V = std::vector<std::string>;
+    Scene& second = World::Current().CreateScene("Second");
+    Node* gone = Node::CreateRoot("Gone", second);
+    gone->AddComponent<RectTransform>();
+    gone->AddComponent<Canvas>();
+    uitest::Bench::MakeImage(gone, "GoneImage", Box{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}});
+    EXPECT_EQ(NamesAt({360, 640}), (V{"GoneImage"}));
+    World::Current().UnloadSceneNow(second);
+    EXPECT_EQ(NamesAt({360, 640}), V{});
+
+    Node* hidden = Node::Create("Hidden");
+    hidden->SetActive(false);
+    FullScreenCanvas("Later", hidden);  // its creation step waits for the activation
+    EXPECT_EQ(NamesAt({360, 640}), V{});
+    hidden->SetActive(true);
+    EXPECT_EQ(NamesAt({360, 640}), (V{"LaterImage"}));
 }
 
 TEST(UiRaycastWorld, WithoutACameraAWorldSpaceCanvasIsNeverHit) {
