@@ -103,10 +103,8 @@ AnimationClip::Curve ReadCurve(const Json& entry, ReadContext& context) {
     ReadContext::Scope scope(context, "keys");
     if (!entry.contains("keys") || !entry["keys"].is_array() || entry["keys"].empty())
         context.Fail("a curve needs a list of at least one key");
-    for (std::size_t i = 0; i < entry["keys"].size(); ++i) {
-        ReadContext::Scope keyScope(context, "[" + std::to_string(i) + "]");
-        curve.keys.push_back(ReadKey(entry["keys"][i], curve.property, context));
-    }
+    ForEachItem(entry["keys"], context, "a list of keys",
+                [&](const Json& key) { curve.keys.push_back(ReadKey(key, curve.property, context)); });
     std::stable_sort(curve.keys.begin(), curve.keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     return curve;
 }
@@ -174,21 +172,13 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const Json& document, const 
     }
     if (document.contains("curves")) {
         ReadContext::Scope scope(context, "curves");
-        const Json& curves = document["curves"];
-        if (!curves.is_array()) context.Fail("expected a list of curves");
-        for (std::size_t i = 0; i < curves.size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            clip->m_curves.push_back(ReadCurve(curves[i], context));
-        }
+        ForEachItem(document["curves"], context, "a list of curves",
+                    [&](const Json& curve) { clip->m_curves.push_back(ReadCurve(curve, context)); });
     }
     if (document.contains("events")) {
         ReadContext::Scope scope(context, "events");
-        const Json& events = document["events"];
-        if (!events.is_array()) context.Fail("expected a list of events");
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            clip->m_events.push_back(ReadEvent(events[i], context));
-        }
+        ForEachItem(document["events"], context, "a list of events",
+                    [&](const Json& event) { clip->m_events.push_back(ReadEvent(event, context)); });
         std::stable_sort(clip->m_events.begin(), clip->m_events.end(),
                          [](const Event& a, const Event& b) { return a.time < b.time; });
     }

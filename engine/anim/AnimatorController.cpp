@@ -115,10 +115,7 @@ bool ReadTransition(const Json& entry, const AnimatorController& controller, Rea
     bool usable = true;
     if (const Json* conditions = Member(entry, "conditions")) {
         ReadContext::Scope scope(context, "conditions");
-        if (!conditions->is_array()) context.Fail("expected a list of conditions");
-        for (std::size_t i = 0; i < conditions->size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            const Json& c = (*conditions)[i];
+        ForEachItem(*conditions, context, "a list of conditions", [&](const Json& c) {
             if (!c.is_object()) context.Fail("a condition is an object");
             CheckKeys(c, {"parameter", "mode", "threshold"}, context);
             AnimatorController::Condition condition;
@@ -151,7 +148,7 @@ bool ReadTransition(const Json& entry, const AnimatorController& controller, Rea
             if (condition.parameter < 0) {
                 Skip(context, "no parameter \"" + name + "\"");
                 usable = false;
-                continue;
+                return;
             }
             const auto type = controller.Parameters()[static_cast<std::size_t>(condition.parameter)].type;
             const bool flag = type == AnimatorController::ParameterType::Bool ||
@@ -160,10 +157,10 @@ bool ReadTransition(const Json& entry, const AnimatorController& controller, Rea
             if (flag != flagMode || (type == AnimatorController::ParameterType::Trigger && condition.mode != Mode::If)) {
                 Skip(context, "mode \"" + mode + "\" does not suit parameter \"" + name + "\"");
                 usable = false;
-                continue;
+                return;
             }
             out.conditions.push_back(condition);
-        }
+        });
     }
     if (!usable) return false;
     // Without either it would fire on every update.
@@ -217,13 +214,11 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
 
     if (const Json* parameters = Member(document, "parameters")) {
         ReadContext::Scope scope(context, "parameters");
-        if (!parameters->is_array()) context.Fail("expected a list of parameters");
-        for (std::size_t i = 0; i < parameters->size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            Parameter parameter = ReadParameter((*parameters)[i], context);
+        ForEachItem(*parameters, context, "a list of parameters", [&](const Json& entry) {
+            Parameter parameter = ReadParameter(entry, context);
             if (controller->FindParameter(parameter.name) >= 0) context.Fail("a second parameter \"" + parameter.name + "\"");
             controller->m_parameters.push_back(std::move(parameter));
-        }
+        });
     }
 
     const Json* states = Member(document, "states");
@@ -231,9 +226,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
         ReadContext::Scope scope(context, "states");
         if (!states || !states->is_array() || states->empty()) context.Fail("a controller needs a list of at least one state");
         // Names first, so that transitions may lead to states further down.
-        for (std::size_t i = 0; i < states->size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            const Json& entry = (*states)[i];
+        ForEachItem(*states, context, "a list of states", [&](const Json& entry) {
             if (!entry.is_object()) context.Fail("a state is an object");
             CheckKeys(entry, {"name", "clip", "speed", "behaviours", "transitions"}, context);
             State state;
@@ -257,27 +250,20 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
                 if (!state.clip) Skip(context, "no animation clip \"" + path + "\"");
             }
             controller->m_states.push_back(std::move(state));
-        }
-        for (std::size_t i = 0; i < states->size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            const Json& entry = (*states)[i];
+        });
+        ForEachItem(*states, context, "a list of states", [&](const Json& entry, std::size_t i) {
             State& state = controller->m_states[i];
             if (const Json* transitions = Member(entry, "transitions")) {
                 ReadContext::Scope s(context, "transitions");
-                if (!transitions->is_array()) context.Fail("expected a list of transitions");
-                for (std::size_t t = 0; t < transitions->size(); ++t) {
-                    ReadContext::Scope ti(context, "[" + std::to_string(t) + "]");
+                ForEachItem(*transitions, context, "a list of transitions", [&](const Json& transitionEntry) {
                     Transition transition;
-                    if (ReadTransition((*transitions)[t], *controller, context, transition))
+                    if (ReadTransition(transitionEntry, *controller, context, transition))
                         state.transitions.push_back(std::move(transition));
-                }
+                });
             }
             if (const Json* behaviours = Member(entry, "behaviours")) {
                 ReadContext::Scope s(context, "behaviours");
-                if (!behaviours->is_array()) context.Fail("expected a list of behaviours");
-                for (std::size_t b = 0; b < behaviours->size(); ++b) {
-                    ReadContext::Scope bi(context, "[" + std::to_string(b) + "]");
-                    const Json& behaviourEntry = (*behaviours)[b];
+                ForEachItem(*behaviours, context, "a list of behaviours", [&](const Json& behaviourEntry) {
                     if (!behaviourEntry.is_object() || !behaviourEntry.contains("type") || !behaviourEntry["type"].is_string())
                         context.Fail("a behaviour is an object with a \"type\" name");
                     Behaviour behaviour;
@@ -288,20 +274,18 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& docume
                     behaviour.place = context.Location();
                     // Made once here so that a bad field shows when the file is read.
                     if (MakeBehaviour(behaviour, file)) state.behaviours.push_back(std::move(behaviour));
-                }
+                });
             }
-        }
+        });
     }
 
     if (const Json* any = Member(document, "anyStateTransitions")) {
         ReadContext::Scope scope(context, "anyStateTransitions");
-        if (!any->is_array()) context.Fail("expected a list of transitions");
-        for (std::size_t t = 0; t < any->size(); ++t) {
-            ReadContext::Scope ti(context, "[" + std::to_string(t) + "]");
+        ForEachItem(*any, context, "a list of transitions", [&](const Json& entry) {
             Transition transition;
-            if (ReadTransition((*any)[t], *controller, context, transition))
+            if (ReadTransition(entry, *controller, context, transition))
                 controller->m_anyState.push_back(std::move(transition));
-        }
+        });
     }
 
     if (const Json* initial = Member(document, "defaultState")) {

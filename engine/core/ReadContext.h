@@ -2,6 +2,7 @@
 // The state of reading one content file: its name, where in it we are (for error
 // messages), how paths to nodes resolve, and the references to fill in once every
 // node exists.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@ public:
 
     const std::string& File() const { return m_file; }
 
-    // Enters a place in the file ("nodes[2]", "components[0]", "m_speed").
+    // Enters a place in the file ("nodes", "m_speed"), or an item of a list ("[2]").
     class Scope {
     public:
         Scope(ReadContext& context, std::string part) : m_context(context) { m_context.m_places.push_back(std::move(part)); }
+        Scope(ReadContext& context, std::size_t index) : Scope(context, "[" + std::to_string(index) + "]") {}
         ~Scope() { m_context.m_places.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

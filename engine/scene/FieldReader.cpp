@@ -69,7 +69,7 @@ std::string JsonKind(const Json& value) {
 float ReadFloatElement(const Json& array, std::size_t index, float fallback, ReadContext& context) {
     if (index >= array.size()) return fallback;
     if (!array[index].is_number()) {
-        ReadContext::Scope scope(context, "[" + std::to_string(index) + "]");
+        ReadContext::Scope scope(context, index);
         context.Fail("expected a number, found " + JsonKind(array[index]));
     }
     return array[index].get<float>();

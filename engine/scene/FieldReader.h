@@ -57,6 +57,19 @@ void DeferReference(const Json& value, ReadContext& context, std::function<bool(
                     const std::string& wanted);
 }  // namespace detail
 
+// Walks a list from the file, each item inside its "[i]" place; `each` takes the item
+// and, if it wants, its index. Anything but a list fails at the list's place with
+// "expected <what>, found <what it is>".
+template <class Each>
+void ForEachItem(const Json& list, ReadContext& context, std::string_view what, Each&& each) {
+    if (!list.is_array()) context.Fail("expected " + std::string(what) + ", found " + detail::JsonKind(list));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ReadContext::Scope item(context, i);
+        if constexpr (std::is_invocable_v<Each&, const Json&, std::size_t>) each(list[i], i);
+        else each(list[i]);
+    }
+}
+
 template <class T>
 void ReadField(const Json& value, T& out, ReadContext& context) {
     using detail::JsonKind;
@@ -109,13 +122,10 @@ void ReadField(const Json& value, T& out, ReadContext& context) {
         else if (value.is_string()) out = value.get<std::string>();
         else context.Fail("expected a number, a string or null, found " + JsonKind(value));
     } else if constexpr (detail::IsVector<T>::value) {
-        if (!value.is_array()) context.Fail("expected a list, found " + JsonKind(value));
+        // Sized first: a reference field keeps its item's address until the references resolve.
         out.clear();
-        out.resize(value.size());
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            ReadContext::Scope scope(context, "[" + std::to_string(i) + "]");
-            ReadField(value[i], out[i], context);
-        }
+        out.resize(value.is_array() ? value.size() : 0);
+        ForEachItem(value, context, "a list", [&](const Json& item, std::size_t i) { ReadField(item, out[i], context); });
     } else if constexpr (detail::IsRef<T>::value) {
         using Target = typename detail::IsRef<T>::Target;
         out.Reset();

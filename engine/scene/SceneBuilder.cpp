@@ -119,12 +119,8 @@ public:
         ApplyProperties(*node, description, context);
         if (description.contains("components")) {
             ReadContext::Scope scope(context, "components");
-            const Json& components = description["components"];
-            if (!components.is_array()) context.Fail("expected a list of components");
-            for (std::size_t i = 0; i < components.size(); ++i) {
-                ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-                AddComponent(*node, components[i], context);
-            }
+            ForEachItem(description["components"], context, "a list of components",
+                        [&](const Json& entry) { AddComponent(*node, entry, context); });
         }
         BuildChildren(*node, description, context);
         return node;
@@ -144,12 +140,8 @@ private:
     void BuildChildren(Node& node, const Json& description, ReadContext& context) {
         if (!description.contains("children")) return;
         ReadContext::Scope scope(context, "children");
-        const Json& children = description["children"];
-        if (!children.is_array()) context.Fail("expected a list of child nodes");
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-            Build(children[i], &node, nullptr, context);
-        }
+        ForEachItem(description["children"], context, "a list of child nodes",
+                    [&](const Json& child) { Build(child, &node, nullptr, context); });
     }
 
     Node* BuildInstance(const Json& description, Node* parent, Scene* scene, ReadContext& context,
@@ -179,12 +171,8 @@ private:
         ApplyProperties(*root, description, context);
         if (description.contains("overrides")) {
             ReadContext::Scope scope(context, "overrides");
-            const Json& overrides = description["overrides"];
-            if (!overrides.is_array()) context.Fail("expected a list of overrides");
-            for (std::size_t i = 0; i < overrides.size(); ++i) {
-                ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
-                ApplyOverride(*root, overrides[i], context);
-            }
+            ForEachItem(description["overrides"], context, "a list of overrides",
+                        [&](const Json& entry) { ApplyOverride(*root, entry, context); });
         }
         BuildChildren(*root, description, context);
         return root;
@@ -255,17 +243,15 @@ std::vector<Node*> BuildScene(const Json& document, Scene& scene, const std::str
         if (!document.contains("nodes") || !document["nodes"].is_array())
             context.Fail("a scene file is an object with a \"nodes\" list");
         ReadContext::Scope scope(context, "nodes");
-        const Json& nodes = document["nodes"];
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            ReadContext::Scope item(context, "[" + std::to_string(i) + "]");
+        ForEachItem(document["nodes"], context, "a list of nodes", [&](const Json& description) {
             Builder builder(0);
             try {
-                roots.push_back(builder.Build(nodes[i], nullptr, &scene, context));
+                roots.push_back(builder.Build(description, nullptr, &scene, context));
             } catch (...) {
                 if (builder.m_root) World::Current().Destroy(builder.m_root);
                 throw;
             }
-        }
+        });
         context.RunDeferred();
     } catch (...) {
         for (Node* root : roots) World::Current().Destroy(root);

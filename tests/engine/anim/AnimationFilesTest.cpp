@@ -60,6 +60,8 @@ TEST(ControllerFile, MalformedControllersAreRefusedNamingThePlace) {
         {R"({"states": [{"name": "A", "clip": 7}]})", "states[0].clip"},
         {R"({"states": [{"name": "A"}], "defaultState": 0})", "defaultState"},
         {R"({"states": [{"name": "A"}], "anyStateTransitions": {}})", "anyStateTransitions"},
+        {R"({"states": [{"name": "A"}, {"name": "B", "transitions": {}}]})",
+         "states[1].transitions: expected a list of transitions, found an object"},
     };
     for (const auto& c : cases) {
         const std::string message = RefusalOf(

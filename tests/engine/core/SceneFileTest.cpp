@@ -171,6 +171,11 @@ TEST_F(SceneFileTest, BadContentIsRefusedWithFileAndPlace) {
         {R"({"name": "a", "components": [{"type": "Probe", "m_info": {"nom": 1}}]})", "m_info.nom"},
         {R"({"name": "a", "children": [{"template": "../../etc/passwd"}]})", "no template"},
         {R"([1, 2])", "expected a node object"},
+        {R"({"name": "a", "components": {"type": "Probe"}})", "fixture.json: components: expected a list of components, found an object"},
+        {R"({"name": "a", "children": [{}, {"components": [{"type": "Probe", "m_points": 3}]}]})",
+         "fixture.json: children[1].components[0].m_points: expected a list, found a whole number"},
+        {R"({"name": "a", "children": [{"template": "Prefab/Turret", "overrides": "none"}]})",
+         "children[0].overrides: expected a list of overrides, found a string"},
     };
     for (const auto& c : cases) {
         LogCapture log;
