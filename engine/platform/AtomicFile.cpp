@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <fstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace engine {
@@ -70,33 +70,46 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span
     return {true, 0, {}};
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::size_t maxBytes, std::string* why) {
-    out.clear();
-    const auto fail = [&](const std::string& reason) {
-        out.clear();
-        if (why) *why = reason;
-        return false;
+FileReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    using Failure = FileReadResult::Failure;
+    FileReadResult result;
+    const auto fail = [&](Failure failure, const std::string& why) {
+        result.failure = failure;
+        result.message = "cannot read " + path.string() + ": " + why;
+        result.bytes.clear();
+        return std::move(result);
     };
     // Non-blocking, so that a pipe or a device in the file's place cannot hold the
     // game up before it is found not to be a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail(std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            // A missing folder is not "nothing saved yet": the storage itself is not there.
+            std::filesystem::path folder = path.parent_path();
+            if (folder.empty()) folder = ".";
+            std::error_code ignored;
+            const bool folderThere = std::filesystem::is_directory(folder, ignored);
+            return fail(folderThere && error == ENOENT ? Failure::Missing : Failure::NoFolder, std::strerror(error));
+        }
+        return fail(Failure::Unreadable, std::strerror(error));
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(std::strerror(error));
+        return fail(Failure::Unreadable, std::strerror(error));
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail("not a regular file");
+        return S_ISDIR(info.st_mode) ? fail(Failure::Folder, "it is a folder") : fail(Failure::Unreadable, "not a regular file");
     }
     const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         ::close(fd);
-        return fail(tooLarge);
+        return fail(Failure::TooLarge, tooLarge);
     }
-    out.reserve(static_cast<std::size_t>(info.st_size));
+    result.bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -104,18 +117,28 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            return fail(std::strerror(error));
+            return fail(Failure::Unreadable, std::strerror(error));
         }
         if (n == 0) break;
         // The file may grow while it is read.
-        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+        if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
-            return fail(tooLarge);
+            return fail(Failure::TooLarge, tooLarge);
         }
-        out.insert(out.end(), chunk, chunk + n);
+        result.bytes.insert(result.bytes.end(), chunk, chunk + n);
     }
     ::close(fd);
-    return true;
+    return result;
+}
+
+void MakeFolders(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+}
+
+void RemoveFile(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 }  // namespace engine

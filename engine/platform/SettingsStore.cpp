@@ -17,18 +17,16 @@ void SettingsStore::Load() {
     m_values.clear();
     m_savedChanges = m_changes;
     if (m_file.empty()) return;
-    // The non-throwing forms: a folder the game may not enter is a damaged store,
-    // not the end of the program.
-    std::error_code error;
-    const auto status = std::filesystem::status(m_file, error);
-    if (status.type() == std::filesystem::file_type::not_found) return;
-    std::vector<std::uint8_t> bytes;
-    std::string why = error ? error.message() : std::string();
-    if (error || !ReadWholeFile(m_file, bytes, MAX_FILE_BYTES, &why)) {
-        Log::Warning("settings: cannot read " + m_file.string() + " (" + why + "); using defaults");
+    // Nothing saved yet is the defaults without a word; a folder the game may not
+    // enter is a damaged store, not the end of the program.
+    const FileReadResult read = ReadWholeFile(m_file, MAX_FILE_BYTES);
+    using Failure = FileReadResult::Failure;
+    if (read.failure == Failure::Missing || read.failure == Failure::NoFolder) return;
+    if (!read.Ok()) {
+        Log::Warning("settings: " + read.message + "; using defaults");
         return;
     }
-    const auto document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const auto document = nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         Log::Warning("settings: " + m_file.string() + " is damaged; using defaults");
         return;

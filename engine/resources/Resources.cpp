@@ -77,9 +77,9 @@ std::shared_ptr<Asset> Resources::LoadUncached(std::type_index type, const std::
     if (file.empty()) {
         if (logMissing) Log::Warning("resources: no asset \"" + path + "\"");
     } else {
-        std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(file, bytes)) Log::Error("resources: cannot read " + file.string());
-        else asset = loader->second.load(file, bytes);
+        const FileReadResult read = ReadWholeFile(file);
+        if (!read.Ok()) Log::Error("resources: " + read.message);
+        else asset = loader->second.load(file, read.bytes);
     }
     if (!asset && loader->second.placeholder) asset = loader->second.placeholder();
     if (asset) asset->SetPath(path);

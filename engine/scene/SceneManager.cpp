@@ -39,14 +39,14 @@ bool SceneManager::Prepare(SceneLoadOperation& operation) {
         return false;
     }
     operation.m_file = SceneFile(operation.m_name).string();
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!ReadWholeFile(operation.m_file, bytes)) {
-        Log::Error("scene \"" + operation.m_name + "\": cannot read " + operation.m_file);
+    const FileReadResult read = ReadWholeFile(operation.m_file);
+    if (!read.Ok()) {
+        Log::Error("scene \"" + operation.m_name + "\": " + read.message);
         return false;
     }
     operation.m_document = std::make_shared<nlohmann::json>();
-    if (!ParseJsonWithComments(bytes.data(), bytes.size(), *operation.m_document, error)) {
+    std::string error;
+    if (!ParseJsonWithComments(read.bytes.data(), read.bytes.size(), *operation.m_document, error)) {
         Log::Error(operation.m_file + ": not valid JSON: " + error);
         return false;
     }
