@@ -437,3 +437,72 @@ TEST_F(AnimatorTest, SceneFilesGiveAnAnimatorItsControllerAndSpeed) {
     world.Step(0.1f);
     EXPECT_NEAR(fromFile->GetCurrentStateInfo().normalizedTime, 0.1f, 1e-4f);
 }
+
+// Where the animator's node is known (a scene file, a template), every event of its
+// controller's clips must reach a method on that node, or the file does not load.
+namespace {
+struct EventCheckCase {
+    const char* name;
+    const char* tree;
+    const char* refusal;  // the message's start after the file name; nullptr: it loads
+    const char* clipAndEvent = "";  // and what it says after the clip's folder
+};
+void PrintTo(const EventCheckCase& c, std::ostream* os) { *os << c.name; }
+
+const EventCheckCase EVENT_CHECK_CASES[] = {
+    {"ARightNameLoads",
+     R"({"name": "Enemy", "components": [{"type": "AnimTestReceiver"}, {"type": "Animator", "m_controller": "Anim/Enemy"}]})",
+     nullptr},
+    {"TheReceiverMayComeAfterTheAnimator",
+     R"({"name": "Enemy", "components": [{"type": "Animator", "m_controller": "Anim/Enemy"}, {"type": "AnimTestReceiver"}]})",
+     nullptr},
+    {"AMisspeltEventIsRefused",
+     R"({"name": "Enemy", "components": [{"type": "AnimTestReceiver"}, {"type": "Animator", "m_controller": "Anim/Misspelt"}]})",
+     "components[1]: on \"Enemy\": ", "Clips/Misspelt.anim.json: event \"Pnig\" at 0.500000 s: no component on this node"},
+    {"AReceiverOnAChildDoesNotCount",
+     R"({"name": "Enemy", "components": [{"type": "Animator", "m_controller": "Anim/Enemy"}],
+         "children": [{"name": "Body", "components": [{"type": "AnimTestReceiver"}]}]})",
+     "components[0]: on \"Enemy\": ", "Clips/Intro.anim.json: event \"Note\""},
+    {"AnAnimatorDownTheTreeIsNamedByItsPath",
+     R"({"name": "Enemy", "children": [{"name": "Body",
+         "components": [{"type": "Animator", "m_controller": "Anim/Misspelt"}, {"type": "AnimTestReceiver"}]}]})",
+     "children[0].components[0]: on \"Enemy/Body\": ", "Clips/Misspelt.anim.json: event \"Pnig\""},
+};
+
+class AnimatorEventCheck : public AnimatorTest, public testing::WithParamInterface<EventCheckCase> {};
+}  // namespace
+
+TEST_P(AnimatorEventCheck, RefusesEventsNoComponentOfTheNodeReceives) {
+    Scene& scene = world.CreateScene("events");
+    const auto tree = nlohmann::json::parse(GetParam().tree);
+    LogCapture log;
+    if (!GetParam().refusal) {
+        EXPECT_NO_THROW(SceneBuilder::BuildTree(tree, nullptr, &scene, "Scenes/Events.json"));
+        EXPECT_EQ(scene.RootCount(), 1);
+        return;
+    }
+    try {
+        SceneBuilder::BuildTree(tree, nullptr, &scene, "Scenes/Events.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const ContentError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind(std::string("Scenes/Events.json: ") + GetParam().refusal, 0), 0u) << message;
+        EXPECT_NE(message.find(GetParam().clipAndEvent), std::string::npos) << message;
+    }
+    world.Step(0.02f);
+    EXPECT_EQ(scene.RootCount(), 0) << "the partial tree is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, AnimatorEventCheck, testing::ValuesIn(EVENT_CHECK_CASES),
+                         [](const testing::TestParamInfo<EventCheckCase>& p) { return std::string(p.param.name); });
+
+// A controller read on its own has no node to check against: it loads, and a
+// misspelt event shows when it first fires, as one log line however often it loops.
+TEST_F(AnimatorTest, WithoutANodeAMisspeltEventLoadsAndIsALogLineWhenItFires) {
+    LogCapture log;
+    Use("Anim/Misspelt");
+    EXPECT_TRUE(log.Lines().empty());
+    Run(2.5f);
+    EXPECT_EQ(log.Count("\"Pnig\""), 1);
+    EXPECT_EQ(receiver->calls, std::vector<std::string>{});
+}
