@@ -2,7 +2,9 @@
 // The screen, as a backend provides it: its size, drawing a frame's draw list, and
 // reading back what was drawn. The draw list and the font metrics are this
 // contract's own types (here, beside it), so that a backend needs no render header
-// to take them; the render module fills the list.
+// to take them; the render module fills the list. A command's texture is the
+// engine's own (engine/render/Texture.h), which a backend reads the pixels of, as
+// the audio device reads the engine's clips.
 #include <vector>
 
 #include "engine/core/Math.h"
