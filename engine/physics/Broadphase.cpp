@@ -36,8 +36,7 @@ void Broadphase::ChooseCellSize(std::span<const Aabb> boxes) {
     }
 }
 
-std::uint32_t Broadphase::BucketOf(std::int32_t x, std::int32_t y) const {
-    if (m_dense) return static_cast<std::uint32_t>((std::int64_t{y} - m_gridY0) * m_columns + (std::int64_t{x} - m_gridX0));
+std::uint32_t Broadphase::HashedBucketOf(std::int32_t x, std::int32_t y) const {
     // A full mix of the cell key (splitmix64's finaliser): a single multiply leaves
     // neighbouring columns of cells in the same few buckets.
     std::uint64_t cell = (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
@@ -50,7 +49,7 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_large.clear();
     m_inGrid.clear();
     m_bucketStart.clear();
-    m_sorted.clear();
+    m_entryCount = 0;
     m_isLarge.resize(boxes.size());
     if (boxes.size() < 2) return;
     for (std::size_t i = 0; i < boxes.size(); ++i) m_isLarge[i] = Usable(boxes[i]) ? IN_GRID : LEFT_OUT;
@@ -100,18 +99,23 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
             for (std::int32_t x = r.x0; x <= r.x1; ++x) ++m_bucketStart[BucketOf(x, y) + 1];
     }
     for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b + 1] += m_bucketStart[b];
-    m_sorted.resize(static_cast<std::size_t>(entries));
+    // Grown, never cleared: every entry is written below before it is read.
+    m_entryCount = static_cast<std::size_t>(entries);
+    if (m_sorted.size() < m_entryCount) m_sorted.resize(m_entryCount);
     const Filter all{};
     for (auto it = m_inGrid.rbegin(); it != m_inGrid.rend(); ++it) {
         const std::uint32_t i = *it;
         const CellRange& r = m_ranges[i];
         const Filter& filter = filters.empty() ? all : filters[i];
-        for (std::int32_t y = r.y1; y >= r.y0; --y)
+        for (std::int32_t y = r.y1; y >= r.y0; --y) {
+            const std::uint32_t row = y == r.y0 ? FIRST_ROW : 0;
             for (std::int32_t x = r.x1; x >= r.x0; --x)
-                m_sorted[--m_bucketStart[BucketOf(x, y) + 1]] = {boxes[i], x, y, i, filter};
+                m_sorted[--m_bucketStart[BucketOf(x, y) + 1]] = {boxes[i], x, y, i, filter,
+                                                                  row | (x == r.x0 ? FIRST_COLUMN : 0)};
+        }
     }
     for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b] = m_bucketStart[b + 1];
-    m_bucketStart[bucketCount] = static_cast<std::uint32_t>(m_sorted.size());
+    m_bucketStart[bucketCount] = static_cast<std::uint32_t>(m_entryCount);
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 // sample of it), each object is entered in every cell it covers (a counting sort by
 // cell, written straight into place), and a pair found in several shared cells is
 // reported only from the cell holding the lower-left corner of the two bounds'
-// intersection, so no pair set is needed to drop duplicates. The grid is a dense
+// intersection, so no pair set is needed to drop duplicates. That cell is the
+// later of the two bounds' first columns and first rows (the cell of a coordinate
+// never decreases with it), so each entry carries whether its cell is its object's
+// first column and first row, and the test is one bitwise or. The grid is a dense
 // array over the occupied area when that is not much larger than the number of
 // entries (the usual case: a screenful), otherwise a hash of the cells (objects
 // scattered far apart). Every buffer is kept between calls, so a steady stream of
@@ -56,7 +59,9 @@ private:
         std::int32_t cellX, cellY;
         std::uint32_t index;
         Filter filter;
+        std::uint32_t firsts;  // FIRST_COLUMN and FIRST_ROW when this cell is one
     };
+    static constexpr std::uint32_t FIRST_COLUMN = 1, FIRST_ROW = 2;
     struct CellRange {
         std::int32_t x0, y0, x1, y1;
     };
@@ -72,7 +77,12 @@ private:
         const auto i = static_cast<std::int32_t>(c);  // toward zero; one down makes floor
         return i - static_cast<std::int32_t>(c < static_cast<float>(i));
     }
-    std::uint32_t BucketOf(std::int32_t x, std::int32_t y) const;
+    std::uint32_t BucketOf(std::int32_t x, std::int32_t y) const {
+        if (m_dense)
+            return static_cast<std::uint32_t>((std::int64_t{y} - m_gridY0) * m_columns + (std::int64_t{x} - m_gridX0));
+        return HashedBucketOf(x, y);
+    }
+    std::uint32_t HashedBucketOf(std::int32_t x, std::int32_t y) const;
 
     static constexpr std::int32_t CELL_LIMIT = 1 << 30;
     static constexpr float LIMIT_F = static_cast<float>(CELL_LIMIT);
@@ -88,7 +98,8 @@ private:
 
     std::vector<float> m_extents;
     std::vector<CellRange> m_ranges;
-    std::vector<Entry> m_sorted;
+    std::vector<Entry> m_sorted;  // only grows: its first m_entryCount are this call's
+    std::size_t m_entryCount = 0;
     std::vector<std::uint32_t> m_bucketStart;
     std::vector<std::uint32_t> m_inGrid;
     std::vector<std::uint32_t> m_large;
@@ -100,6 +111,7 @@ void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> 
     Build(boxes, filters);
     const std::size_t buckets = m_bucketStart.empty() ? 0 : m_bucketStart.size() - 1;
     const Entry* sorted = m_sorted.data();
+    constexpr std::uint32_t BOTH_FIRSTS = FIRST_COLUMN | FIRST_ROW;
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
         const std::uint32_t begin = m_bucketStart[bucket], end = m_bucketStart[bucket + 1];
         for (std::uint32_t i = begin; i + 1 < end; ++i) {
@@ -110,14 +122,12 @@ void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> 
                 const Aabb& b = second.box;
                 // Without short cuts: the outcomes are as good as random to a branch
                 // predictor. A hashed bucket may hold several cells.
-                const bool candidate = (second.cellX == first.cellX) & (second.cellY == first.cellY) &
-                                       ((first.filter.meets & second.filter.bit) != 0) &
-                                       ((second.filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) &
-                                       (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
-                if (!candidate) continue;
-                if (CellOf(a.minX > b.minX ? a.minX : b.minX) == first.cellX &&
-                    CellOf(a.minY > b.minY ? a.minY : b.minY) == first.cellY)
-                    onPair(first.index, second.index);
+                const bool report = (second.cellX == first.cellX) & (second.cellY == first.cellY) &
+                                    ((first.firsts | second.firsts) == BOTH_FIRSTS) &
+                                    ((first.filter.meets & second.filter.bit) != 0) &
+                                    ((second.filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) &
+                                    (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+                if (report) onPair(first.index, second.index);
             }
         }
     }
