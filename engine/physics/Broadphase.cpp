@@ -92,6 +92,9 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     // Counting sort by bucket, written straight into place: count, sum, then fill
     // from the back, which walks each bucket's end down to its start, so afterwards
     // m_bucketStart[b + 1] holds the start of bucket b; shift it into place.
+    // The occupied area drifts from call to call: grow with room to spare, so that a
+    // crowd spreading out step by step does not reallocate at every step.
+    if (bucketCount + 1 > m_bucketStart.capacity()) m_bucketStart.reserve(2 * (bucketCount + 1));
     m_bucketStart.assign(bucketCount + 1, 0);
     for (const std::uint32_t i : m_inGrid) {
         const CellRange& r = m_ranges[i];

@@ -165,9 +165,8 @@ void PhysicsSystem::BuildProxies() {
     }
     const CollisionMatrix& matrix = CollisionMatrix::Global();
     m_proxies.clear();
-    m_shapes.clear();
+    m_proxyShapes.clear();
     m_layers.clear();
-    m_proxyBodies.clear();
     m_bounds.clear();
     for (std::size_t i = 0; i < m_colliders.size(); ++i) {
         PrefetchAhead(m_colliders, i);
@@ -183,10 +182,9 @@ void PhysicsSystem::BuildProxies() {
         const Shape shape = collider.WorldShape();
         const Aabb bounds = shape.Bounds();
         if (!bounds.IsFinite()) continue;
-        m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr, collider.m_physicsId});
-        m_shapes.push_back(shape);
+        m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr});
+        m_proxyShapes.push_back({shape, body, collider.m_physicsId});
         m_layers.push_back({std::uint32_t{1} << layer, meets});
-        m_proxyBodies.push_back(body);
         m_bounds.push_back(bounds);
     }
 }
@@ -196,9 +194,11 @@ void PhysicsSystem::FindTouching() {
     // The layer matrix is applied inside the broadphase, from the data its pair loop
     // already holds.
     m_broadphase.FindPairs(m_bounds, m_layers, [this](std::uint32_t i, std::uint32_t j) {
-        if (m_proxyBodies[i] == m_proxyBodies[j]) return;  // the same body, or neither has one
-        if (!Shape::Overlap(m_shapes[i], m_shapes[j])) return;
-        const std::uint32_t a = m_proxies[i].id, b = m_proxies[j].id;
+        const ProxyShape& first = m_proxyShapes[i];
+        const ProxyShape& second = m_proxyShapes[j];
+        if (first.body == second.body) return;  // the same body, or neither has one
+        if (!Shape::Overlap(first.shape, second.shape)) return;
+        const std::uint32_t a = first.id, b = second.id;
         if (a < b) m_found.push_back({PairKey(a, b), i, j});
         else m_found.push_back({PairKey(a, b), j, i});
     });

@@ -63,6 +63,12 @@ private:
         Collider* collider;
         Node* node;
         Node* bodyNode;  // null when the collider has no body
+    };
+    // What the pair test reads of a proxy, in one place: the broadphase hands it
+    // pairs in spatial order, so each one is a fetch from anywhere in the list.
+    struct ProxyShape {
+        Shape shape;
+        const RigidBody* body;  // null when the collider has none
         std::uint32_t id;
     };
     struct Found {
@@ -104,9 +110,8 @@ private:
     std::uint32_t m_bodyEpoch = 1;
 
     std::vector<Proxy> m_proxies;
-    std::vector<Shape> m_shapes;
+    std::vector<ProxyShape> m_proxyShapes;
     std::vector<Broadphase::Filter> m_layers;       // the layer bit and the layers it may touch
-    std::vector<const RigidBody*> m_proxyBodies;
     std::vector<Aabb> m_bounds;
     std::vector<Found> m_found;
     RadixSorter<Found> m_foundSorter;
