@@ -25,7 +25,7 @@ bool Node::IsLive(const Component* component) { return !component->IsDestroyed()
 Node::Node(std::string name) : m_name(std::move(name)) {}
 Node::~Node() {
     // Children and components go first, while this node still exists for them.
-    m_children.clear();
+    m_children.Clear();
     m_components.clear();
 }
 
@@ -47,7 +47,7 @@ Node* Node::CreateRoot(std::string name, Scene& scene) {
     auto node = std::unique_ptr<Node>(new Node(std::move(name)));
     Node* raw = node.get();
     raw->m_scene = &scene;
-    scene.m_roots.push_back(std::move(node));
+    scene.m_roots.Insert(std::move(node));
     return raw;
 }
 
@@ -66,7 +66,7 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
         m_activeInHierarchy = now;
         World::Current().NodeActivityChanged(*this, now);
     }
-    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
+    for (Node* child : m_children) child->UpdateActiveInHierarchy(m_activeInHierarchy);
 }
 
 Node* Node::Root() {
@@ -83,23 +83,21 @@ bool Node::IsChildOf(const Node* ancestor) const {
 
 void Node::SetSceneRecursive(Scene* scene) {
     m_scene = scene;
-    for (const auto& child : m_children) child->SetSceneRecursive(scene);
+    for (Node* child : m_children) child->SetSceneRecursive(scene);
 }
 
+NodeList& Node::Owner() const { return m_parent ? m_parent->m_children : m_scene->m_roots; }
+
 std::unique_ptr<Node> Node::Detach() {
-    std::vector<std::unique_ptr<Node>>& owner = m_parent ? m_parent->m_children : m_scene->m_roots;
-    const auto it = std::find_if(owner.begin(), owner.end(), [this](const auto& p) { return p.get() == this; });
-    std::unique_ptr<Node> self = std::move(*it);
-    owner.erase(it);
+    std::unique_ptr<Node> self = Owner().Remove(*this);
     m_parent = nullptr;
     return self;
 }
 
-void Node::Adopt(std::unique_ptr<Node> child, int index) {
+void Node::Adopt(std::unique_ptr<Node> child) {
     child->m_parent = this;
     child->SetSceneRecursive(m_scene);
-    if (index < 0 || index > static_cast<int>(m_children.size())) m_children.push_back(std::move(child));
-    else m_children.insert(m_children.begin() + index, std::move(child));
+    m_children.Insert(std::move(child));
 }
 
 void Node::SetParent(Node* parent, bool keepWorldPosition) {
@@ -114,7 +112,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
         parent->Adopt(std::move(self));
     } else {
         m_scene = scene;
-        scene->m_roots.push_back(std::move(self));
+        scene->m_roots.Insert(std::move(self));
     }
     if (keepWorldPosition) {
         SetPosition(position);
@@ -131,42 +129,45 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
 
 std::vector<Node*> Node::Children() const {
     std::vector<Node*> out;
-    out.reserve(m_children.size());
-    for (const auto& child : m_children)
-        if (!child->IsDestroyed()) out.push_back(child.get());
+    out.reserve(m_children.Size());
+    for (Node* child : m_children)
+        if (!child->IsDestroyed()) out.push_back(child);
     return out;
 }
 
 int Node::ChildCount() const {
     return static_cast<int>(std::count_if(m_children.begin(), m_children.end(),
-                                          [](const auto& c) { return !c->IsDestroyed(); }));
+                                          [](const Node* c) { return !c->IsDestroyed(); }));
 }
 
 Node* Node::GetChild(int index) const {
-    for (const auto& child : m_children) {
+    for (Node* child : m_children) {
         if (child->IsDestroyed()) continue;
-        if (index-- == 0) return child.get();
+        if (index-- == 0) return child;
     }
     return nullptr;
 }
 
 int Node::SiblingIndex() const {
-    const auto& owner = m_parent ? m_parent->m_children : m_scene->m_roots;
     int index = 0;
-    for (const auto& sibling : owner) {
-        if (sibling.get() == this) return index;
+    for (const Node* sibling : Owner()) {
+        if (sibling == this) return index;
         if (!sibling->IsDestroyed()) ++index;
     }
     return -1;
 }
 
 void Node::SetSiblingIndex(int index) {
-    auto& owner = m_parent ? m_parent->m_children : m_scene->m_roots;
-    const auto it = std::find_if(owner.begin(), owner.end(), [this](const auto& p) { return p.get() == this; });
-    std::unique_ptr<Node> self = std::move(*it);
-    owner.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(owner.size()));
-    owner.insert(owner.begin() + index, std::move(self));
+    // Counts every sibling, destroyed ones too, as the list holds them until reclaimed.
+    NodeList& owner = Owner();
+    std::unique_ptr<Node> self = owner.Remove(*this);
+    Node* before = nullptr;
+    for (Node* sibling : owner)
+        if (index-- <= 0) {
+            before = sibling;
+            break;
+        }
+    owner.Insert(std::move(self), before);
 }
 
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -183,9 +184,9 @@ Node* Node::Find(const std::string& path) const {
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
             const Node* next = nullptr;
-            for (const auto& child : node->m_children) {
+            for (const Node* child : node->m_children) {
                 if (!child->IsDestroyed() && child->m_name == part) {
-                    next = child.get();
+                    next = child;
                     break;
                 }
             }

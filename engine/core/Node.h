@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -94,7 +95,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !m_activeInHierarchy) return nullptr;
         if (T* own = GetComponent<T>()) return own;
-        for (const auto& child : m_children) {
+        for (Node* child : m_children) {
             if (child->IsDestroyed()) continue;
             if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
         }
@@ -113,7 +114,7 @@ public:
         if (!includeInactive && !m_activeInHierarchy) return;
         for (const auto& c : m_components)
             if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) visit(*typed);
-        for (const auto& child : m_children)
+        for (Node* child : m_children)
             if (!child->IsDestroyed()) child->ForEachComponentInChildren<T>(includeInactive, visit);
     }
     template <class T>
@@ -150,13 +151,16 @@ private:
     friend class World;
     friend class Scene;
     friend class Component;
+    friend class NodeList;
 
     explicit Node(std::string name);
     static bool IsLive(const Component* component);
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene);
+    // The list this node is in: its parent's children or its scene's roots.
+    NodeList& Owner() const;
     std::unique_ptr<Node> Detach();
-    void Adopt(std::unique_ptr<Node> child, int index = -1);
+    void Adopt(std::unique_ptr<Node> child);
 
     std::string m_name;
     std::string m_tag = "Untagged";
@@ -165,7 +169,8 @@ private:
     bool m_activeInHierarchy = true;
     Scene* m_scene = nullptr;
     Node* m_parent = nullptr;
-    std::vector<std::unique_ptr<Node>> m_children;
+    NodeLink m_link{this};
+    NodeList m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     Vec3 m_localPosition{};
     float m_localRotation = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ private:
     std::string m_name;
     bool m_loaded = true;
     bool m_persistent = false;
-    std::vector<std::unique_ptr<Node>> m_roots;
+    NodeList m_roots;
 };
 
 }  // namespace engine

@@ -72,7 +72,7 @@ void World::MarkPersistent(Node* node) {
     if (root->m_scene == m_persistent.get()) return;
     std::unique_ptr<Node> owned = root->Detach();
     owned->SetSceneRecursive(m_persistent.get());
-    m_persistent->m_roots.push_back(std::move(owned));
+    m_persistent->m_roots.Insert(std::move(owned));
 }
 
 Node& World::PrototypeHolder() {
@@ -80,8 +80,8 @@ Node& World::PrototypeHolder() {
         m_prototypes = std::make_unique<Scene>("Prototypes");
         m_prototypes->m_loaded = false;
     }
-    if (m_prototypes->m_roots.empty()) Node::CreateRoot("Prototypes", *m_prototypes)->SetActive(false);
-    return *m_prototypes->m_roots.front();
+    if (m_prototypes->m_roots.Empty()) Node::CreateRoot("Prototypes", *m_prototypes)->SetActive(false);
+    return *m_prototypes->m_roots.Front();
 }
 
 void World::UnloadSceneNow(Scene& scene) {
@@ -172,7 +172,7 @@ void World::DestroyNode(Node& node) {
     if (node.IsDestroyed()) return;
     // By index: destruction steps may add components or children while we walk.
     for (std::size_t i = 0; i < node.m_components.size(); ++i) DestroyComponent(*node.m_components[i]);
-    for (std::size_t i = 0; i < node.m_children.size(); ++i) DestroyNode(*node.m_children[i]);
+    for (Node* child : node.m_children) DestroyNode(*child);
     node.MarkDestroyed();
     node.m_activeInHierarchy = false;
     m_doomed.push_back(&node);
@@ -182,12 +182,12 @@ Node* World::FindNode(const std::string& name) const {
     const std::function<Node*(Node&)> search = [&](Node& node) -> Node* {
         if (!node.IsActiveInHierarchy()) return nullptr;
         if (node.Name() == name) return &node;
-        for (const auto& child : node.m_children)
+        for (Node* child : node.m_children)
             if (Node* found = search(*child)) return found;
         return nullptr;
     };
     for (Scene* scene : Scenes())
-        for (const auto& root : scene->m_roots)
+        for (Node* root : scene->m_roots)
             if (Node* found = search(*root)) return found;
     return nullptr;
 }

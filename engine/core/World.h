@@ -183,7 +183,7 @@ public:
 private:
     template <class F>
     static bool VisitScene(const Scene& scene, bool includeInactive, F& visit) {
-        for (const auto& root : scene.m_roots)
+        for (const Node* root : scene.m_roots)
             if (VisitNode(*root, includeInactive, visit)) return true;
         return false;
     }
@@ -192,7 +192,7 @@ private:
         if (node.IsDestroyed() || (!includeInactive && !node.IsActiveInHierarchy())) return false;
         for (const auto& component : node.m_components)
             if (!component->IsDestroyed() && visit(*component)) return true;
-        for (const auto& child : node.m_children)
+        for (const Node* child : node.m_children)
             if (VisitNode(*child, includeInactive, visit)) return true;
         return false;
     }
