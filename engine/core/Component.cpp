@@ -19,10 +19,6 @@ void Component::SetEnabled(bool enabled) {
     OnEnabledChanged(enabled);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return m_enabled && !IsDestroyed() && m_node && m_node->IsActiveInHierarchy();
-}
-
 std::string Component::TypeName() const {
     if (const TypeInfo* info = TypeRegistry::Get().Of(*this)) return info->name;
     return typeid(*this).name();

@@ -38,15 +38,17 @@ public:
     // bodies, rect transforms). A pause disables only behaviours.
     virtual bool IsBehaviour() const { return true; }
 
-    // Lifecycle steps; see the file comment.
+    // Lifecycle steps; see the file comment. The world skips the ticks and the
+    // overlay pass of a component whose type leaves them out: these do-nothing
+    // versions tell it so when they first run. So an override never calls them.
     virtual void OnCreate() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
-    virtual void OnPhysics() {}
+    virtual void OnFrame() { m_idleSteps |= IDLE_FRAME; }
+    virtual void OnPhysics() { m_idleSteps |= IDLE_PHYSICS; }
     virtual void OnContactBegin(Collider& other) {}
     virtual void OnContactStay(Collider& other) {}
     virtual void OnContactEnd(Collider& other) {}
-    virtual void OnOverlay() {}
+    virtual void OnOverlay() { m_idleSteps |= IDLE_OVERLAY; }
     virtual void OnBackground(bool paused) {}
     virtual void OnDestroyed() {}
     // Told when the enabled switch changes (engine modules use it).
@@ -76,7 +78,10 @@ private:
     friend class Node;
     friend class World;
 
+    static constexpr unsigned char IDLE_FRAME = 1, IDLE_PHYSICS = 2, IDLE_OVERLAY = 4;
+
     Node* m_node = nullptr;
+    unsigned char m_idleSteps = 0;  // the steps found to be the do-nothing versions
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;
@@ -90,6 +95,11 @@ void Destroy(Object* object);
 }  // namespace engine
 
 #include "engine/core/Node.h"
+
+// Inline: the world asks it for every ticking component, twice a frame.
+inline bool engine::Component::IsActiveAndEnabled() const {
+    return m_enabled && !IsDestroyed() && m_node && m_node->IsActiveInHierarchy();
+}
 
 template <class T>
 T* engine::Component::GetComponent() const {

@@ -24,6 +24,9 @@ World::~World() {
     m_tasks = std::make_unique<TaskScheduler>();
     for (auto& system : m_systems) system.reset();
     m_live.clear();
+    m_physicsTicks.clear();
+    m_frameTicks.clear();
+    m_overlays.clear();
     m_scenes.clear();
     m_persistent.reset();
     m_prototypes.reset();
@@ -210,17 +213,30 @@ void World::RunPendingStarts() {
         }
         component->m_started = true;
         m_live.push_back(component);
+        m_physicsTicks.push_back(component);
+        m_frameTicks.push_back(component);
+        m_overlays.push_back(component);
         Guarded(*component, "first-run step", [&] { component->OnStart(); });
     }
     m_toStart = std::move(waiting);
 }
 
-void World::RunOverlayPass() {
-    const std::size_t count = m_live.size();
+template <class F>
+void World::RunStep(std::vector<Component*>& list, unsigned char idle, const char* what, F&& step) {
+    // Components started meanwhile wait for the next frame; none are removed meanwhile.
+    const std::size_t count = list.size();
+    bool anyIdle = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_live[i];
-        if (c->IsActiveAndEnabled()) Guarded(*c, "overlay pass", [&] { c->OnOverlay(); });
+        Component* c = list[i];
+        if (!c->IsActiveAndEnabled()) continue;
+        Guarded(*c, what, [&] { step(*c); });
+        anyIdle |= (c->m_idleSteps & idle) != 0;
     }
+    if (anyIdle) std::erase_if(list, [idle](const Component* c) { return (c->m_idleSteps & idle) != 0; });
+}
+
+void World::RunOverlayPass() {
+    RunStep(m_overlays, Component::IDLE_OVERLAY, "overlay pass", [](Component& c) { c.OnOverlay(); });
 }
 
 void World::SendBackground(bool paused) {
@@ -252,11 +268,7 @@ void World::Step(float realDeltaTime) {
         m_accumulator -= FIXED_DELTA_TIME;
         ++steps;
         m_inPhysics = true;
-        const std::size_t count = m_live.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = m_live[i];
-            if (c->IsActiveAndEnabled()) Guarded(*c, "physics tick", [&] { c->OnPhysics(); });
-        }
+        RunStep(m_physicsTicks, Component::IDLE_PHYSICS, "physics tick", [](Component& c) { c.OnPhysics(); });
         ForSystems([](WorldSystem& s) { s.PhysicsStep(FIXED_DELTA_TIME); });
         m_inPhysics = false;
     }
@@ -264,13 +276,7 @@ void World::Step(float realDeltaTime) {
     if (steps == MAX_PHYSICS_STEPS) m_accumulator = std::min(m_accumulator, FIXED_DELTA_TIME);
     if (m_accumulator < 0) m_accumulator = 0;
 
-    {
-        const std::size_t count = m_live.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = m_live[i];
-            if (c->IsActiveAndEnabled()) Guarded(*c, "frame tick", [&] { c->OnFrame(); });
-        }
-    }
+    RunStep(m_frameTicks, Component::IDLE_FRAME, "frame tick", [](Component& c) { c.OnFrame(); });
 
     m_tasks->StepFrame(m_deltaTime, m_frame);
     ForSystems([&](WorldSystem& s) { s.Animate(m_deltaTime); });
@@ -283,7 +289,8 @@ void World::Step(float realDeltaTime) {
 
 void World::Reclaim() {
     if (m_doomed.empty()) return;
-    std::erase_if(m_live, [](Component* c) { return c->IsDestroyed(); });
+    for (auto* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays})
+        std::erase_if(*list, [](const Component* c) { return c->IsDestroyed(); });
 
     // Only the top of each destroyed subtree is taken out; the rest goes with it.
     std::vector<std::unique_ptr<Node>> nodes;

@@ -197,6 +197,10 @@ private:
         return false;
     }
 
+    // Runs `step` on each active, enabled component of `list`, then drops those that
+    // turned out not to have it (marked with `idle`).
+    template <class F>
+    void RunStep(std::vector<Component*>& list, unsigned char idle, const char* what, F&& step);
     void RunCreation(Component& component);
     void RunPendingStarts();
     void Reclaim();
@@ -216,6 +220,11 @@ private:
     Scene* m_activeScene = nullptr;
 
     std::vector<Component*> m_live;          // components past their first-run step
+    // The same, less those whose type has no such step (found when it first runs):
+    // most components never tick, and parked pool objects are many.
+    std::vector<Component*> m_physicsTicks;
+    std::vector<Component*> m_frameTicks;
+    std::vector<Component*> m_overlays;
     std::vector<Ref<Component>> m_toStart;   // waiting for their first-run step
     std::vector<Ref<Component>> m_toCreate;  // creation steps held by a batch
     std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end

@@ -247,9 +247,14 @@ void ParticleSystem::Simulate(float deltaTime) {
     if (!std::isfinite(deltaTime) || deltaTime <= 0) return;
     const float dt = deltaTime;
 
+    // Stopped and empty: nothing to move or emit (playing again starts its path anew).
+    if (m_state == State::Stopped && m_particles.empty()) return;
+
+    // New particles get their looks as they are made, so one pass does the old ones.
     for (auto& particle : m_particles) {
         particle.age += dt;
         particle.position += particle.velocity * dt;
+        UpdateLooks(particle);
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
@@ -325,16 +330,22 @@ void ParticleSystem::Simulate(float deltaTime) {
         }
         if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
     }
-
-    for (auto& particle : m_particles) UpdateLooks(particle);
 }
 
 // ---- drawing ------------------------------------------------------------------
 
-std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle) const {
+ParticleSystem::CornerFrame ParticleSystem::CornersFrame() const {
     const bool local = m_simulationSpace == SimulationSpace::Local && GetNode();
-    const float sizeScale = local ? std::fabs(GetNode()->LossyScale().x) : 1.0f;
-    const float rotation = particle.rotation + (local ? GetNode()->Rotation() : 0.0f);
+    return {local ? std::fabs(GetNode()->LossyScale().x) : 1.0f, local ? GetNode()->Rotation() : 0.0f};
+}
+
+std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle) const {
+    return WorldCorners(particle, CornersFrame());
+}
+
+std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle, CornerFrame frame) const {
+    const float sizeScale = frame.sizeScale;
+    const float rotation = particle.rotation + frame.rotation;
     const Vec3 center = WorldPosition(particle);
     const float half = particle.size * sizeScale / 2;
     const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
@@ -357,8 +368,9 @@ void ParticleSystem::DrawWorld(WorldDrawContext& context) {
         uv = {Vec2{r.x, r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.y}, Vec2{r.x, r.y}};
     }
     const std::string& name = GetNode()->Name();
+    const CornerFrame frame = CornersFrame();
     for (const auto& particle : m_particles)
-        context.AddQuad(texture, WorldCorners(particle), uv, particle.color, "particles", name);
+        context.AddQuad(texture, WorldCorners(particle, frame), uv, particle.color, "particles", name);
 }
 
 // ---- registration -------------------------------------------------------------

@@ -161,6 +161,13 @@ private:
         each([](ParticleSystem& s) { s.CatchUpActivation(); });
         each(act);
     }
+    // What a local-space system's node adds to every particle's square.
+    struct CornerFrame {
+        float sizeScale;
+        float rotation;
+    };
+    CornerFrame CornersFrame() const;
+    std::array<Vec3, 4> WorldCorners(const Particle& particle, CornerFrame frame) const;
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void RestartCycle();

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/platform/Devices.h"
 #include "engine/render/Camera.h"
@@ -13,18 +14,20 @@ const RenderSystem::Kinds& RenderSystem::KindsOf(Component& c) {
     // component every frame cost more than the drawing. A type's answers, and where
     // its interfaces sit inside it, are the same for all its objects.
     const std::type_info* type = &typeid(c);
-    if (m_lastKinds && m_lastKinds->type == type) return *m_lastKinds;
-    auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const Kinds& k) { return k.type == type; });
+    const Kinds*& cached = m_kindCache[(reinterpret_cast<std::uintptr_t>(type) >> 4) % KIND_CACHE];
+    if (cached && cached->type == type) return *cached;
+    auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const auto& k) { return k->type == type; });
     if (found == m_kinds.end()) {
         const auto offset = [&c](const void* part) {
             return part ? static_cast<const char*>(part) - reinterpret_cast<const char*>(&c) : NONE;
         };
-        m_kinds.push_back({type, offset(dynamic_cast<WorldDrawable*>(&c)), offset(dynamic_cast<ScreenDrawable*>(&c)),
-                           dynamic_cast<Camera*>(&c) != nullptr});
+        m_kinds.push_back(std::make_unique<Kinds>(Kinds{type, offset(dynamic_cast<WorldDrawable*>(&c)),
+                                                        offset(dynamic_cast<ScreenDrawable*>(&c)),
+                                                        dynamic_cast<Camera*>(&c) != nullptr}));
         found = m_kinds.end() - 1;
     }
-    m_lastKinds = &*found;
-    return *found;
+    cached = found->get();
+    return *cached;
 }
 
 void RenderSystem::Render() {
@@ -37,7 +40,6 @@ void RenderSystem::Render() {
     // One walk gathers both kinds; the sorts keep tree order among equals.
     m_worldItems.clear();
     m_screenItems.clear();
-    m_lastKinds = nullptr;
     Camera* camera = nullptr;
     world.ForEachComponentInTree(false, [&](Component& c) {
         if (!c.IsEnabled()) return false;

@@ -10,7 +10,9 @@
 // The world gets the system from the first camera or sprite renderer; anything else
 // that draws (a canvas, a component with an overlay) asks for it in its creation step:
 // World::Current().System<RenderSystem>().
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -53,8 +55,12 @@ private:
     const Kinds& KindsOf(Component& c);
 
     DrawList m_list;
-    std::vector<Kinds> m_kinds;
-    const Kinds* m_lastKinds = nullptr;
+    // Each known type once (held by pointer, so the cache's addresses stay), and a
+    // small direct-mapped cache in front of the search: the walk meets a handful of
+    // types in turn, which a one-entry memo kept missing.
+    std::vector<std::unique_ptr<Kinds>> m_kinds;
+    static constexpr std::size_t KIND_CACHE = 64;
+    std::array<const Kinds*, KIND_CACHE> m_kindCache{};
     std::vector<WorldEntry> m_worldItems;
     std::vector<ScreenEntry> m_screenItems;
 };

@@ -58,7 +58,8 @@ const std::vector<std::string>& Names() {
     State& state = Get();
     // Asked for every drawn sprite each frame: only a changed asset folder reads again.
     const std::filesystem::path& assets = Platform::AssetDir();
-    if (state.names.empty() || (state.fromFile && state.readFrom != assets)) {
+    // (A plain string compare: comparing paths splits them into parts every time.)
+    if (state.names.empty() || (state.fromFile && state.readFrom.native() != assets.native())) {
         state.names = ReadFile(assets / SETTINGS_FILE);
         state.fromFile = true;
         state.readFrom = assets;
