@@ -202,8 +202,10 @@ void World::WalkComponents(bool includeInactive, const std::function<bool(Compon
 // ---- the frame --------------------------------------------------------------
 
 void World::RunPendingStarts() {
-    // Components made by a first-run step start in the same pass.
-    std::vector<Ref<Component>> waiting;
+    // Components made by a first-run step start in the same pass. The two lists
+    // trade places, so neither allocates again once warm.
+    std::vector<Ref<Component>>& waiting = m_startWaiting;
+    waiting.clear();
     for (std::size_t i = 0; i < m_toStart.size(); ++i) {
         Component* component = m_toStart[i].Get();
         if (!component) continue;
@@ -218,7 +220,8 @@ void World::RunPendingStarts() {
         m_overlays.push_back(component);
         Guarded(*component, "first-run step", [&] { component->OnStart(); });
     }
-    m_toStart = std::move(waiting);
+    m_toStart.swap(waiting);
+    waiting.clear();
 }
 
 template <class F>
@@ -293,19 +296,16 @@ void World::Reclaim() {
         std::erase_if(*list, [](const Component* c) { return c->IsDestroyed(); });
 
     // Only the top of each destroyed subtree is taken out; the rest goes with it.
-    std::vector<std::unique_ptr<Node>> nodes;
-    std::vector<std::unique_ptr<Component>> components;
-    std::vector<std::unique_ptr<Scene>> scenes;
-    std::vector<Object*> doomed = std::move(m_doomed);
-    m_doomed.clear();
+    // The lists are members that keep their room, as objects go every frame.
+    auto& nodes = m_reclaimNodes;
+    auto& components = m_reclaimComponents;
+    auto& scenes = m_reclaimScenes;
+    std::vector<Object*>& doomed = m_reclaiming;
+    doomed.swap(m_doomed);
+    // Nodes and components first: they are nearly all of it, and each failed cast
+    // walks the type's bases.
     for (Object* object : doomed) {
-        if (auto* scene = dynamic_cast<Scene*>(object)) {
-            auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == scene; });
-            if (it != m_scenes.end()) {
-                scenes.push_back(std::move(*it));
-                m_scenes.erase(it);
-            }
-        } else if (auto* node = dynamic_cast<Node*>(object)) {
+        if (auto* node = dynamic_cast<Node*>(object)) {
             const bool ownerDoomed = node->m_parent ? node->m_parent->IsDestroyed() : node->m_scene->IsDestroyed();
             if (!ownerDoomed) nodes.push_back(node->Detach());
         } else if (auto* component = dynamic_cast<Component*>(object)) {
@@ -316,8 +316,16 @@ void World::Reclaim() {
                 components.push_back(std::move(*it));
                 list.erase(it);
             }
+        } else if (auto* scene = dynamic_cast<Scene*>(object)) {
+            auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == scene; });
+            if (it != m_scenes.end()) {
+                scenes.push_back(std::move(*it));
+                m_scenes.erase(it);
+            }
         }
     }
+    doomed.clear();
+    // Destructors may destroy more (their objects wait in m_doomed for next frame).
     components.clear();
     nodes.clear();
     scenes.clear();

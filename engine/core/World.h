@@ -228,6 +228,12 @@ private:
     std::vector<Ref<Component>> m_toStart;   // waiting for their first-run step
     std::vector<Ref<Component>> m_toCreate;  // creation steps held by a batch
     std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end
+    // Reused by RunPendingStarts and Reclaim.
+    std::vector<Ref<Component>> m_startWaiting;
+    std::vector<Object*> m_reclaiming;
+    std::vector<std::unique_ptr<Node>> m_reclaimNodes;
+    std::vector<std::unique_ptr<Component>> m_reclaimComponents;
+    std::vector<std::unique_ptr<Scene>> m_reclaimScenes;
     int m_creationBatch = 0;
 
     std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::COUNT)> m_systems;

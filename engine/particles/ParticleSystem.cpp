@@ -239,7 +239,18 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, float emitterRotat
     particle.startSize = Draw(m_startSize);
     particle.startColor = Draw(m_startColor);
     UpdateLooks(particle);
+    if (m_particles.capacity() == 0) m_particles.reserve(ExpectedParticles());
     m_particles.push_back(particle);
+}
+
+std::size_t ParticleSystem::ExpectedParticles() const {
+    // What the rate and bursts keep alive at once, so that a new system's list grows
+    // once instead of doubling its way up while it warms.
+    double live = 1;
+    if (m_rateOverTime > 0 && std::isfinite(m_rateOverTime))
+        live += std::ceil(static_cast<double>(m_rateOverTime) * std::max(m_startLifetime.max, m_startLifetime.min));
+    for (const Burst& burst : m_bursts) live += std::max(burst.count, 0);
+    return static_cast<std::size_t>(std::min(live, static_cast<double>(MaxParticles(m_maxParticles))));
 }
 
 void ParticleSystem::Simulate(float deltaTime) {

@@ -174,6 +174,7 @@ private:
     // Notices a (re)activation of the node since the last call: plays on creation.
     void CatchUpActivation();
     void EmitOne(float age, Vec3 emitterPosition, float emitterRotation);
+    std::size_t ExpectedParticles() const;
     void UpdateLooks(Particle& particle) const;
     Vec3 EmitterPosition() const;
 
