@@ -57,6 +57,12 @@ public:
     void SetAsLastSibling();
     // The names from the root down to this node ("Canvas/Score"), for messages.
     std::string Path() const;
+    // Calls visit(Node&) on each live child in order without copying the list.
+    template <class F>
+    void ForEachChild(F&& visit) const {
+        for (Node* child : m_children)
+            if (!child->IsDestroyed()) visit(*child);
+    }
     // A descendant by relative path of names ("Canvas/Score"); "" is this node.
     Node* Find(const std::string& path) const;
 

@@ -35,6 +35,7 @@
 namespace engine {
 
 class Component;
+class CopyMap;
 class ReadContext;
 
 using Json = nlohmann::json;
@@ -45,6 +46,11 @@ struct FieldInfo {
     std::function<void(void* owner, const Json& value, ReadContext& context)> read;
     // The field's address inside its owner, for generic access (animation curves).
     std::function<void*(void* owner)> address;
+    // Copies the value from one owner to another of the same type (instances copied
+    // from a template's prototype); empty for a value that cannot be copied.
+    std::function<void(void* to, const void* from)> copy;
+    // Points the references the value holds at their copies; empty when it can hold none.
+    std::function<void(void* owner, const CopyMap& map)> remap;
 };
 
 struct MethodInfo {

@@ -33,9 +33,24 @@ public:
     const Node* Prototype() const;
 
 private:
+    friend Node* Instantiate(const NodeTemplate&, Node*);
+    friend Node* Instantiate(const NodeTemplate&, Vec3, float, Node*);
+    friend Node* Instantiate(const NodeTemplate&, Scene&);
+    friend Node* Instantiate(const NodeTemplate&, Vec3, float, Scene&);
+
+    // The prototype, built on first use; null without a log line when the template
+    // has a content error.
+    const Node* BuildPrototype() const;
+    // Instances are copies of the prototype (built once, no file read again) when
+    // every component of it can be copied; otherwise they are read from the file.
+    Node* MakeInstance(Node* parent, Scene* scene, const Vec3* position, const float* rotation) const;
+
     std::unique_ptr<nlohmann::json> m_description;
     mutable Ref<Node> m_prototype;
+    mutable bool m_copyable = false;
     mutable Ref<Node> m_failedUnder;  // the prototype holder of the world it failed in
+    mutable std::string m_failure;
+    mutable bool m_failureLogged = false;
 };
 
 // Makes a copy of the template under `parent` (or as a root of the active scene, or

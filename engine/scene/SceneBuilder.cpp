@@ -8,6 +8,7 @@
 #include "engine/resources/DataAssets.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/NodeTemplate.h"
+#include "engine/scene/TreeCopy.h"
 
 namespace engine {
 namespace {
@@ -103,30 +104,69 @@ void ReadComponentEntry(Component& component, const Json& entry, ReadContext& co
     ReadComponentFields(component, entry, context, keys);
 }
 
+// One build: the trees it makes go under `parent` or become roots of `scene` (the
+// active scene when neither is given). It remembers each node it puts there, nested
+// templates' included, so that an error anywhere removes all of them in one place.
 class Builder {
 public:
-    explicit Builder(int depth) : m_depth(depth) {}
+    Builder(Node* parent, Scene* scene) : m_parent(parent), m_scene(scene) {}
 
-    // Builds one node description; the caller resolves the context's references.
-    Node* Build(const Json& description, Node* parent, Scene* scene, ReadContext& context,
-                const std::string* nameOverride = nullptr) {
+    // Runs `build` inside one creation batch, so that every field and reference is
+    // set before any creation step runs; on an error removes what was made and
+    // passes the error on.
+    template <class F>
+    auto Run(F&& build) {
+        BatchGuard batch;
+        try {
+            return build();
+        } catch (...) {
+            for (Node* node : m_made) World::Current().Destroy(node);
+            throw;
+        }
+    }
+
+    // Builds one node description at `parent` (null: a root of the build's scene);
+    // the caller's context resolves its references afterwards.
+    Node* Build(const Json& description, Node* parent, ReadContext& context, const std::string* nameOverride,
+                int depth) {
         if (description.is_object() && description.contains("template"))
-            return BuildInstance(description, parent, scene, context, nameOverride);
+            return BuildInstance(description, parent, context, nameOverride, depth);
         CheckKeys(description, NODE_KEYS, context);
-        const std::string name = nameOverride ? *nameOverride : NameOf(description, context, "Node");
-        Node* node = parent ? Node::Create(name, parent) : Node::CreateRoot(name, *scene);
-        if (!m_root) m_root = node;
+        Node* node = MakeNode(nameOverride ? *nameOverride : NameOf(description, context, "Node"), parent);
         ApplyProperties(*node, description, context);
         if (description.contains("components")) {
             ReadContext::Scope scope(context, "components");
             ForEachItem(description["components"], context, "a list of components",
                         [&](const Json& entry) { AddComponent(*node, entry, context); });
         }
-        BuildChildren(*node, description, context);
+        BuildChildren(*node, description, context, depth);
         return node;
     }
 
+    // Builds a tree whose references are paths from its own root, with a context of
+    // its own (a template's file, or a tree given on its own).
+    Node* BuildRooted(const Json& description, Node* parent, const std::string& file, const std::string* name,
+                      int depth) {
+        ReadContext context(file);
+        Node* root = nullptr;
+        context.resolveNode = [&root](const std::string& path) { return root ? root->Find(path) : nullptr; };
+        root = Build(description, parent, context, name, depth);
+        context.RunDeferred();
+        return root;
+    }
+
+    Node* BuildTemplate(const NodeTemplate& nodeTemplate, Node* parent, const std::string& name, int depth) {
+        return BuildRooted(nodeTemplate.Description(), parent, nodeTemplate.file.empty() ? nodeTemplate.Path() : nodeTemplate.file,
+                           &name, depth);
+    }
+
 private:
+    Node* MakeNode(const std::string& name, Node* parent) {
+        Node* node = parent ? Node::Create(name, parent) : m_scene ? Node::CreateRoot(name, *m_scene) : Node::Create(name);
+        if (parent == m_parent) m_made.push_back(node);
+        return node;
+    }
+
     void AddComponent(Node& node, const Json& entry, ReadContext& context) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
             context.Fail("a component needs a \"type\" name");
@@ -137,21 +177,21 @@ private:
         ReadComponentEntry(*component, entry, context, {"type"});
     }
 
-    void BuildChildren(Node& node, const Json& description, ReadContext& context) {
+    void BuildChildren(Node& node, const Json& description, ReadContext& context, int depth) {
         if (!description.contains("children")) return;
         ReadContext::Scope scope(context, "children");
         ForEachItem(description["children"], context, "a list of child nodes",
-                    [&](const Json& child) { Build(child, &node, nullptr, context); });
+                    [&](const Json& child) { Build(child, &node, context, nullptr, depth); });
     }
 
-    Node* BuildInstance(const Json& description, Node* parent, Scene* scene, ReadContext& context,
-                        const std::string* nameOverride) {
+    Node* BuildInstance(const Json& description, Node* parent, ReadContext& context, const std::string* nameOverride,
+                        int depth) {
         CheckKeys(description, INSTANCE_KEYS, context);
         std::string path;
         {
             ReadContext::Scope scope(context, "template");
             ReadField(description["template"], path, context);
-            if (m_depth >= MAX_TEMPLATE_DEPTH) context.Fail("templates nest too deep at \"" + path + "\"");
+            if (depth >= MAX_TEMPLATE_DEPTH) context.Fail("templates nest too deep at \"" + path + "\"");
         }
         const auto nodeTemplate = Resources::Load<NodeTemplate>(path);
         if (!nodeTemplate) {
@@ -161,20 +201,19 @@ private:
         const std::string name = nameOverride ? *nameOverride : NameOf(description, context, nodeTemplate->Name());
         Node* root = nullptr;
         try {
-            root = BuildTemplateTree(*nodeTemplate, parent, scene, name, m_depth + 1);
+            root = BuildTemplate(*nodeTemplate, parent, name, depth + 1);
         } catch (const ContentError& error) {
             // Say where the template was used, too.
             ReadContext::Scope scope(context, "template");
             context.Fail(std::string("in \"") + path + "\": " + error.what());
         }
-        if (!m_root) m_root = root;
         ApplyProperties(*root, description, context);
         if (description.contains("overrides")) {
             ReadContext::Scope scope(context, "overrides");
             ForEachItem(description["overrides"], context, "a list of overrides",
                         [&](const Json& entry) { ApplyOverride(*root, entry, context); });
         }
-        BuildChildren(*root, description, context);
+        BuildChildren(*root, description, context, depth);
         return root;
     }
 
@@ -197,27 +236,9 @@ private:
         context.Fail("no component \"" + type + "\" at \"" + path + "\"");
     }
 
-public:
-    static Node* BuildTemplateTree(const NodeTemplate& nodeTemplate, Node* parent, Scene* scene,
-                                   const std::string& name, int depth) {
-        ReadContext context(nodeTemplate.file.empty() ? nodeTemplate.Path() : nodeTemplate.file);
-        Node* root = nullptr;
-        context.resolveNode = [&root](const std::string& path) { return root ? root->Find(path) : nullptr; };
-        Builder builder(depth);
-        try {
-            root = builder.Build(nodeTemplate.Description(), parent, scene, context, &name);
-            context.RunDeferred();
-        } catch (...) {
-            if (builder.m_root) World::Current().Destroy(builder.m_root);
-            throw;
-        }
-        return root;
-    }
-
-    Node* m_root = nullptr;  // the first node this builder made, removed on failure
-
-private:
-    int m_depth;
+    Node* m_parent;
+    Scene* m_scene;
+    std::vector<Node*> m_made;
 };
 
 }  // namespace
@@ -235,8 +256,8 @@ std::vector<Node*> BuildScene(const Json& document, Scene& scene, const std::str
                 return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
         return nullptr;
     };
-    BatchGuard batch;
-    try {
+    Builder builder(nullptr, &scene);
+    return builder.Run([&] {
         if (!document.is_object()) context.Fail("a scene file is an object with a \"nodes\" list");
         for (const auto& [key, value] : document.items())
             if (key != "nodes") context.Fail("unknown scene key \"" + key + "\"");
@@ -244,102 +265,31 @@ std::vector<Node*> BuildScene(const Json& document, Scene& scene, const std::str
             context.Fail("a scene file is an object with a \"nodes\" list");
         ReadContext::Scope scope(context, "nodes");
         ForEachItem(document["nodes"], context, "a list of nodes", [&](const Json& description) {
-            Builder builder(0);
-            try {
-                roots.push_back(builder.Build(description, nullptr, &scene, context));
-            } catch (...) {
-                if (builder.m_root) World::Current().Destroy(builder.m_root);
-                throw;
-            }
+            roots.push_back(builder.Build(description, nullptr, context, nullptr, 0));
         });
         context.RunDeferred();
-    } catch (...) {
-        for (Node* root : roots) World::Current().Destroy(root);
-        throw;
-    }
-    return roots;
+        return roots;
+    });
 }
 
 Node* BuildTree(const Json& description, Node* parent, Scene* scene, const std::string& file) {
-    NodeTemplate nodeTemplate;
-    nodeTemplate.SetDescription(description);
-    nodeTemplate.file = file;
-    std::string name = "Node";
-    if (description.is_object() && description.contains("name") && description["name"].is_string())
-        name = description["name"].get<std::string>();
-    if (!parent && !scene) {
-        World& world = World::Current();
-        scene = world.ActiveScene() ? world.ActiveScene() : &world.CreateScene("Untitled");
-    }
-    BatchGuard batch;
-    return Builder::BuildTemplateTree(nodeTemplate, parent, scene, name, 0);
+    Builder builder(parent, parent ? nullptr : scene);
+    return builder.Run([&] { return builder.BuildRooted(description, parent, file, nullptr, 0); });
+}
+
+Node* BuildFromTemplate(const NodeTemplate& nodeTemplate, const Node* prototype, const std::string& name,
+                        const Placement& where) {
+    Scene* scene = where.parent ? nullptr : where.scene;
+    Builder builder(where.parent, scene);
+    return builder.Run([&] {
+        Node* root = prototype ? TreeCopy::Copy(*prototype, where.parent, scene, name)
+                               : builder.BuildTemplate(nodeTemplate, where.parent, name, 0);
+        if (where.position) root->SetPosition(*where.position);
+        if (where.rotation) root->SetRotation(*where.rotation);
+        return root;
+    });
 }
 
 }  // namespace SceneBuilder
-
-namespace {
-Node* InstantiateImpl(const NodeTemplate& nodeTemplate, Node* parent, Scene* scene, const Vec3* position,
-                      const float* rotation) {
-    World& world = World::Current();
-    if (!parent && !scene) scene = world.ActiveScene() ? world.ActiveScene() : &world.CreateScene("Untitled");
-    BatchGuard batch;
-    try {
-        Node* root = Builder::BuildTemplateTree(nodeTemplate, parent, parent ? nullptr : scene,
-                                                nodeTemplate.Name() + "(Clone)", 0);
-        if (position) root->SetPosition(*position);
-        if (rotation) root->SetRotation(*rotation);
-        return root;
-    } catch (const ContentError& error) {
-        Log::Error(error.what());
-        return nullptr;
-    }
-}
-}  // namespace
-
-Node* Instantiate(const NodeTemplate& nodeTemplate, Node* parent) {
-    return InstantiateImpl(nodeTemplate, parent, nullptr, nullptr, nullptr);
-}
-
-Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Node* parent) {
-    return InstantiateImpl(nodeTemplate, parent, nullptr, &position, &rotation);
-}
-
-Node* Instantiate(const NodeTemplate& nodeTemplate, Scene& scene) {
-    return InstantiateImpl(nodeTemplate, nullptr, &scene, nullptr, nullptr);
-}
-
-Node* Instantiate(const NodeTemplate& nodeTemplate, Vec3 position, float rotation, Scene& scene) {
-    return InstantiateImpl(nodeTemplate, nullptr, &scene, &position, &rotation);
-}
-
-NodeTemplate::NodeTemplate() : m_description(std::make_unique<Json>()) {}
-NodeTemplate::~NodeTemplate() = default;
-
-void NodeTemplate::SetDescription(Json description) { *m_description = std::move(description); }
-
-const Node* NodeTemplate::Prototype() const {
-    if (Node* built = m_prototype.Get()) return built;
-    Node& holder = World::Current().PrototypeHolder();
-    if (m_failedUnder == &holder) return nullptr;
-    try {
-        // The holder is inactive: no creation step runs, so the batch stays empty.
-        m_prototype = Builder::BuildTemplateTree(*this, &holder, nullptr, Name(), 0);
-    } catch (const ContentError& error) {
-        Log::Error(error.what());
-        m_failedUnder = &holder;
-    }
-    return m_prototype.Get();
-}
-
-// Node templates load from JSON files in the asset folder.
-void RegisterNodeTemplateLoader() {
-    Resources::RegisterLoader<NodeTemplate>({{".json"}, JsonFileLoader("node template", [](const Json& document, const std::string& file) {
-        if (!document.is_object()) throw ContentError(file + ": a template is one node object");
-        auto nodeTemplate = std::make_shared<NodeTemplate>();
-        nodeTemplate->SetDescription(document);
-        nodeTemplate->file = file;
-        return std::shared_ptr<Asset>(nodeTemplate);
-    }), {}});
-}
 
 }  // namespace engine

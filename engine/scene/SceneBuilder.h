@@ -17,11 +17,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/core/ReadContext.h"
 
 namespace engine {
 
 class Node;
+class NodeTemplate;
 class Scene;
 
 namespace SceneBuilder {
@@ -33,6 +35,22 @@ std::vector<Node*> BuildScene(const nlohmann::json& document, Scene& scene, cons
 // Builds one node tree under `parent` (or as a root of `scene`). References resolve
 // inside the new tree. Throws ContentError after destroying the partial tree.
 Node* BuildTree(const nlohmann::json& description, Node* parent, Scene* scene, const std::string& file);
+
+// Where an instance goes: under `parent`, else as a root of `scene`, else of the
+// active scene; position and rotation, when given, are world values set before any
+// creation step runs.
+struct Placement {
+    Node* parent = nullptr;
+    Scene* scene = nullptr;
+    const Vec3* position = nullptr;
+    const float* rotation = nullptr;
+};
+
+// Makes a template's tree named `name`: a copy of `prototype` when one is given
+// (engine/scene/TreeCopy.h), else read from the template's description. Throws
+// ContentError after destroying the partial tree.
+Node* BuildFromTemplate(const NodeTemplate& nodeTemplate, const Node* prototype, const std::string& name,
+                        const Placement& where);
 
 }  // namespace SceneBuilder
 

@@ -17,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MethodArg.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/CopyMap.h"
 #include "engine/scene/FieldReader.h"
 
 namespace engine {
@@ -43,6 +44,12 @@ public:
             ReadField(value, static_cast<T*>(owner)->*member, context);
         };
         field.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+        if constexpr (std::is_copy_assignable_v<F>)
+            field.copy = [member](void* to, const void* from) {
+                static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+            };
+        if constexpr (detail::MayHoldReferences<F>())
+            field.remap = [member](void* owner, const CopyMap& map) { RemapReferences(static_cast<T*>(owner)->*member, map); };
         m_info.fields.push_back(std::move(field));
         return *this;
     }
