@@ -191,17 +191,29 @@ void PhysicsSystem::BuildProxies() {
 
 void PhysicsSystem::FindTouching() {
     m_found.clear();
+    m_candidates.clear();
     // The layer matrix is applied inside the broadphase, from the data its pair loop
-    // already holds.
+    // already holds. Its pairs come in spatial order, so their proxies lie anywhere in
+    // the list: gathered first, they are tested with the proxies fetched ahead.
     m_broadphase.FindPairs(m_bounds, m_layers, [this](std::uint32_t i, std::uint32_t j) {
+        m_candidates.push_back({i, j});
+    });
+    const std::size_t count = m_candidates.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + PREFETCH_OBJECT < count) {
+            const Candidate& ahead = m_candidates[k + PREFETCH_OBJECT];
+            Prefetch(&m_proxyShapes[ahead.i]);
+            Prefetch(&m_proxyShapes[ahead.j]);
+        }
+        const auto [i, j] = m_candidates[k];
         const ProxyShape& first = m_proxyShapes[i];
         const ProxyShape& second = m_proxyShapes[j];
-        if (first.body == second.body) return;  // the same body, or neither has one
-        if (!Shape::Overlap(first.shape, second.shape)) return;
+        if (first.body == second.body) continue;  // the same body, or neither has one
+        if (!Shape::Overlap(first.shape, second.shape)) continue;
         const std::uint32_t a = first.id, b = second.id;
         if (a < b) m_found.push_back({PairKey(a, b), i, j});
         else m_found.push_back({PairKey(a, b), j, i});
-    });
+    }
     // The pair keys hold two ids below m_nextId: packed tightly they sort in a few
     // linear passes.
     const int idBits = std::bit_width(m_nextId);

@@ -71,6 +71,9 @@ private:
         const RigidBody* body;  // null when the collider has none
         std::uint32_t id;
     };
+    struct Candidate {
+        std::uint32_t i, j;  // proxies whose bounds overlap
+    };
     struct Found {
         std::uint64_t key;
         std::uint32_t a, b;  // proxies, a with the lower id
@@ -113,6 +116,7 @@ private:
     std::vector<ProxyShape> m_proxyShapes;
     std::vector<Broadphase::Filter> m_layers;       // the layer bit and the layers it may touch
     std::vector<Aabb> m_bounds;
+    std::vector<Candidate> m_candidates;
     std::vector<Found> m_found;
     RadixSorter<Found> m_foundSorter;
     Broadphase m_broadphase;
