@@ -291,10 +291,13 @@ void PhysicsSystem::Dispatch() {
     // The table does not grow while callbacks run (a collider going away only marks
     // its contacts dead), so indices stay valid.
     for (std::size_t i = 0; i < m_contacts.size(); ++i) {
-        if (i + PREFETCH_NODE < m_contacts.size()) {
-            const Contact& ahead = m_contacts[i + PREFETCH_NODE];
+        // The receivers told first are the nodes and the colliders themselves.
+        if (i + PREFETCH_OBJECT < m_contacts.size()) {
+            const Contact& ahead = m_contacts[i + PREFETCH_OBJECT];
             Prefetch(ahead.a.nodeRaw);
             Prefetch(ahead.b.nodeRaw);
+            Prefetch(ahead.a.raw);
+            Prefetch(ahead.b.raw);
         }
         Deliver(m_contacts[i]);
     }
