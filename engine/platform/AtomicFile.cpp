@@ -75,6 +75,7 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t maxB
     FileReadResult result;
     const auto fail = [&](Failure failure, const std::string& why) {
         result.failure = failure;
+        result.reason = why;
         result.message = "cannot read " + path.string() + ": " + why;
         result.bytes.clear();
         return std::move(result);

@@ -38,6 +38,7 @@ struct FileReadResult {
     };
     Failure failure = Failure::None;
     std::string message;              // "cannot read PATH: why", for the log; empty on success
+    std::string reason;               // the "why" alone, for callers that name the file their own way
     std::vector<std::uint8_t> bytes;  // the whole file; empty on failure
 
     bool Ok() const { return failure == Failure::None; }

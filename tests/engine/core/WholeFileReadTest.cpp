@@ -60,7 +60,8 @@ TEST_P(WholeFileRead, SaysWhatIsThere) {
         EXPECT_EQ(read.bytes.size(), std::filesystem::file_size(target));
     } else {
         EXPECT_TRUE(read.bytes.empty());
-        EXPECT_NE(read.message.find("cannot read " + target.string() + ": "), std::string::npos) << read.message;
+        EXPECT_FALSE(read.reason.empty());
+        EXPECT_EQ(read.message, "cannot read " + target.string() + ": " + read.reason);
     }
 }
 
