@@ -3,10 +3,12 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/platform/AtomicFile.h"
+
 namespace app {
 namespace {
 
-constexpr std::uintmax_t MAX_FILE_BYTES = backends::InputScript::MAX_FILE_BYTES;
+constexpr std::size_t MAX_FILE_BYTES = backends::InputScript::MAX_FILE_BYTES;
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -47,24 +49,12 @@ bool IsCheckFrame(std::uint64_t frame, std::uint64_t frames) {
 }
 
 std::optional<Replay> Replay::Load(const std::filesystem::path& file, std::string& error) {
-    std::error_code fsError;
-    const auto size = std::filesystem::file_size(file, fsError);
-    if (fsError || !std::filesystem::is_regular_file(file, fsError)) {
-        error = "cannot read replay file " + file.string();
+    const engine::FileReadResult read = engine::ReadWholeFile(file, MAX_FILE_BYTES);
+    if (!read.Ok()) {
+        error = "cannot read replay file " + file.string() + ": " + read.reason;
         return std::nullopt;
     }
-    if (size > MAX_FILE_BYTES) {
-        error = "replay file " + file.string() + " is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = "cannot read replay file " + file.string();
-        return std::nullopt;
-    }
-    return Parse(text.str(), file.string(), error);
+    return Parse(std::string(read.bytes.begin(), read.bytes.end()), file.string(), error);
 }
 
 std::optional<Replay> Replay::Parse(const std::string& text, const std::string& name, std::string& error) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Devices.h"
 
 namespace backends {
@@ -164,24 +164,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::error_code fsError;
-    const auto size = std::filesystem::file_size(file, fsError);
-    if (fsError || !std::filesystem::is_regular_file(file, fsError)) {
-        error = "cannot read input file " + file.string();
+    const engine::FileReadResult read = engine::ReadWholeFile(file, MAX_FILE_BYTES);
+    if (!read.Ok()) {
+        error = "cannot read input file " + file.string() + ": " + read.reason;
         return std::nullopt;
     }
-    if (size > MAX_FILE_BYTES) {
-        error = "input file " + file.string() + " is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = "cannot read input file " + file.string();
-        return std::nullopt;
-    }
-    return Parse(text.str(), file.string(), error);
+    return Parse(std::string(read.bytes.begin(), read.bytes.end()), file.string(), error);
 }
 
 std::vector<engine::RawTouchEvent> InputScript::EventsAt(int frame) const {

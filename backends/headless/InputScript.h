@@ -37,7 +37,7 @@ public:
     static constexpr float MAX_COORD = 100'000.0f;
     static constexpr int MAX_DRAG_FRAMES = 100'000;
     static constexpr std::size_t MAX_EVENTS = 1'000'000;
-    static constexpr std::uintmax_t MAX_FILE_BYTES = 16u << 20;
+    static constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
 
     struct TimedEvent {
         int frame = 0;

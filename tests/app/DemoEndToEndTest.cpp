@@ -153,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadRun{{"--scene", "NoSuchScene"}, app::EXIT_USAGE, "unknown scene 'NoSuchScene'"},
                     BadRun{{"--input", "@DIR@/bad.txt"}, app::EXIT_USAGE, "bad.txt:2: unknown action 'wiggle'"},
                     BadRun{{"--input", "@DIR@/none.txt"}, app::EXIT_USAGE, "cannot read input file"},
+                    BadRun{{"--input", "@DIR@"}, app::EXIT_USAGE, ": it is a folder"},
                     BadRun{{"--screenshot", "1:@DIR@/no/such/folder/x.png"}, app::EXIT_USAGE, "does not exist"},
                     BadRun{{"--screenshot", "1:@DIR@"}, app::EXIT_USAGE, "is not a regular file"},
                     BadRun{{"--screenshot", "1:/dev/null"}, app::EXIT_USAGE, "is not a regular file"},

@@ -157,6 +157,12 @@ TEST_F(ReplayRun, BrokenRecordsAreUsageErrors) {
     const auto [code, err] = Run({"--replay", (dir.Path() / "missing.replay").string()});
     EXPECT_EQ(code, app::EXIT_USAGE);
     EXPECT_NE(err.find("cannot read replay file"), std::string::npos) << err;
+    std::filesystem::create_directory(dir.Path() / "folder.replay");
+    const auto [folderCode, folderErr] = Run({"--replay", (dir.Path() / "folder.replay").string()});
+    EXPECT_EQ(folderCode, app::EXIT_USAGE);
+    EXPECT_NE(folderErr.find("cannot read replay file " + (dir.Path() / "folder.replay").string() + ": it is a folder"),
+              std::string::npos)
+        << folderErr;
 }
 
 TEST_F(ReplayRun, KeptRecordsReplay) {
