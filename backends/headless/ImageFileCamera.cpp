@@ -1,10 +1,9 @@
 #include "backends/headless/ImageFileCamera.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PortraitFrame.h"
 #include "engine/render/ImageLoader.h"
@@ -41,13 +40,12 @@ private:
 }  // namespace
 
 std::unique_ptr<ImageFileCamera> ImageFileCamera::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
+    const engine::FileReadResult read = engine::ReadWholeFile(file);
+    if (!read.Ok()) {
+        error = read.message;
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto texture = engine::ImageLoader::Decode(bytes, file.string());
+    auto texture = engine::ImageLoader::Decode(read.bytes, file.string());
     if (!texture || texture->Width() == 0 || texture->Height() == 0) {
         error = file.string() + " is not a usable image";
         return nullptr;

@@ -167,6 +167,9 @@ TEST(ImageFileCamera, RefusesFilesThatAreNoImage) {
     EXPECT_FALSE(ImageFileCamera::Load(dir.Path() / "notes.png", error));
     EXPECT_NE(error.find("not a usable image"), std::string::npos) << error;
     EXPECT_FALSE(ImageFileCamera::Load(dir.Path() / "absent.png", error));
+    EXPECT_NE(error.find("absent.png"), std::string::npos) << error;
+    EXPECT_FALSE(ImageFileCamera::Load(dir.Path(), error));
+    EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
 }
 
 }  // namespace
