@@ -1,8 +1,6 @@
 #include "engine/physics/ProjectSettings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/physics/CollisionMatrix.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/DataAssets.h"
@@ -112,14 +111,12 @@ CollisionMatrix ReadMatrix(const Json& document, const std::vector<std::string>&
 
 bool LoadProjectSettings(const std::filesystem::path& file) {
     Reader reader{file.string()};
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const FileReadResult read = ReadWholeFile(file);
     Json document;
     std::string error;
-    if (!in && bytes.empty()) {
-        reader.Error("(file)", "cannot be read; using the built-in layers and collisions");
-    } else if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
+    if (!read.Ok()) {
+        reader.Error("(file)", "cannot be read (" + read.reason + "); using the built-in layers and collisions");
+    } else if (!ParseJsonWithComments(read.bytes.data(), read.bytes.size(), document, error)) {
         reader.Error("(file)", "not valid JSON (" + error + "); using the built-in layers and collisions");
     } else if (!document.is_object()) {
         reader.Error("(top)", "expected an object; using the built-in layers and collisions");

@@ -1,11 +1,8 @@
 #include "engine/platform/ServiceSettings.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/DataAssets.h"
@@ -29,11 +26,11 @@ void ReadString(const nlohmann::json& services, const char* key, std::string& in
 
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
     ServiceSettings settings;
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The project settings loader reads the same file and reports what is wrong with it.
+    const FileReadResult read = ReadWholeFile(file);
     nlohmann::json document;
     std::string error;
-    if (in && ParseJsonWithComments(bytes.data(), bytes.size(), document, error) && document.is_object()) {
+    if (read.Ok() && ParseJsonWithComments(read.bytes.data(), read.bytes.size(), document, error) && document.is_object()) {
         const auto services = document.find("services");
         if (services != document.end() && services->is_object()) {
             ReadString(*services, "adProvider", settings.adProvider, file.string());

@@ -1,10 +1,9 @@
 #include "engine/render/SortingLayers.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/DataAssets.h"
@@ -27,12 +26,16 @@ State& Get() {
 
 std::vector<std::string> ReadFile(const std::filesystem::path& file) {
     std::vector<std::string> names;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return names;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // No file is the built-in layers without a word; anything else there is reported.
+    const FileReadResult read = ReadWholeFile(file);
+    if (!read.Ok()) {
+        if (read.failure != FileReadResult::Failure::Missing && read.failure != FileReadResult::Failure::NoFolder)
+            Log::Error(read.message + "; only the Default sorting layer is used");
+        return names;
+    }
     nlohmann::json document;
     std::string error;
-    if (!ParseJsonWithComments(bytes.data(), bytes.size(), document, error)) {
+    if (!ParseJsonWithComments(read.bytes.data(), read.bytes.size(), document, error)) {
         Log::Error(file.string() + ": not valid JSON: " + error);
         return names;
     }
