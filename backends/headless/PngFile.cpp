@@ -2,20 +2,16 @@
 
 #include <png.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <span>
 #include <system_error>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace backends {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Image sizes beyond this are refused when reading (a damaged header must not ask for gigabytes).
 constexpr png_uint_32 MAX_SIDE = 8192;
@@ -24,11 +20,31 @@ constexpr png_uint_32 MAX_SIDE = 8192;
 void Quiet(png_structp, png_const_charp) {}
 [[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+// Pictures are encoded into memory and written in one atomic step, and read whole
+// before they are decoded: libpng sees bytes, never a file.
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");  // no exception may pass through libpng
+    }
+}
+void NoFlush(png_structp) {}
+
+void TakeBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* in = static_cast<std::span<const std::uint8_t>*>(png_get_io_ptr(png));
+    if (size > in->size()) png_error(png, "the file ends early");
+    std::memcpy(data, in->data(), size);
+    *in = in->subspan(size);
+}
+
 // libpng reports errors by longjmp: each step that can fail is a function of its own
 // with no local state, so nothing is left half-changed when it jumps back.
-bool WriteImage(png_structp png, png_infop info, std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 height) {
+bool WriteImage(png_structp png, png_infop info, std::vector<std::uint8_t>* out, png_bytep* rows, png_uint_32 width,
+                png_uint_32 height) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, out, AppendBytes, NoFlush);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
@@ -38,9 +54,9 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, png_bytep* row
     return true;
 }
 
-bool ReadHeader(png_structp png, png_infop info, std::FILE* file, png_uint_32* width, png_uint_32* height) {
+bool ReadHeader(png_structp png, png_infop info, std::span<const std::uint8_t>* in, png_uint_32* width, png_uint_32* height) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
+    png_set_read_fn(png, in, TakeBytes);
     png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
     png_read_info(png, info);
     png_set_expand(png);
@@ -93,41 +109,27 @@ bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color
         error = "no picture to write to " + path.string();
         return false;
     }
-    std::filesystem::path target;
-    if (!PngTarget(path, target, error)) return false;
-    // Written to a new file beside the target and renamed over it, so a failed write
-    // leaves no torn file; the new file is made here, never opened through a link.
-    const std::filesystem::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    File file(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
-    if (!file) {
-        error = "cannot write " + path.string() + ": " + std::generic_category().message(errno);
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     auto* base = reinterpret_cast<png_bytep>(const_cast<engine::Color32*>(pixels.data()));
     for (int y = 0; y < height; ++y)  // the file's first row is the top
         rows[static_cast<std::size_t>(y)] = base + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> encoded;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info &&
-              WriteImage(png, info, file.get(), rows.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
+    const bool ok = png && info &&
+                    WriteImage(png, info, &encoded, rows.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = ok && std::fflush(file.get()) == 0 && !std::ferror(file.get());
-    ok = std::fclose(file.release()) == 0 && ok;
-    std::error_code fsError;
-    // The target may have changed since it was checked.
-    std::filesystem::path again;
-    std::string changed;
-    if (ok && !(PngTarget(target, again, changed) && again == target)) {
-        ok = false;
-        error = changed;
+    if (!ok) {
+        error = "cannot encode the picture for " + path.string();
+        return false;
     }
-    if (ok) std::filesystem::rename(temporary, target, fsError);
-    if (!ok || fsError) {
-        std::filesystem::remove(temporary, fsError);
-        if (error.empty()) error = "cannot write " + path.string();
+    // The target is checked just before the write (encoding takes a while), and the
+    // write leaves either the old file or the whole new one.
+    std::filesystem::path target;
+    if (!PngTarget(path, target, error)) return false;
+    const engine::FileWriteResult written = engine::WriteFileAtomically(target, encoded);
+    if (!written.ok) {
+        error = written.message;
         return false;
     }
     return true;
@@ -135,15 +137,16 @@ bool WritePng(const std::filesystem::path& path, const std::vector<engine::Color
 
 bool ReadPng(const std::filesystem::path& path, std::vector<engine::Color32>& pixels, int& width, int& height,
              std::string& error) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "cannot open " + path.string();
+    const engine::FileReadResult read = engine::ReadWholeFile(path);
+    if (!read.Ok()) {
+        error = read.message;
         return false;
     }
+    std::span<const std::uint8_t> unread(read.bytes);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_uint_32 w = 0, h = 0;
-    bool ok = png && info && ReadHeader(png, info, file.get(), &w, &h);
+    bool ok = png && info && ReadHeader(png, info, &unread, &w, &h);
     std::vector<png_byte> data;
     if (ok) {
         data.resize(static_cast<std::size_t>(w) * h * 4);

@@ -42,7 +42,8 @@ void InjectWriteFailure(int error) { injectedFailure.store(error); }
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path temp = path.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never through a link left at the temporary name: that would write into its target.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Failure("cannot create", temp);
     if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
         FileWriteResult result = Failure("cannot write", temp);

@@ -56,6 +56,27 @@ TEST(PngFile, ReportsFailures) {
     EXPECT_FALSE(backends::ReadPng(dir.Path() / "fake.png", back, w, h, error));
     EXPECT_NE(error.find("fake.png"), std::string::npos);
     EXPECT_FALSE(backends::ReadPng(dir.Path() / "none.png", back, w, h, error));
+
+    // A picture cut short ends the read with an error, not a read past its bytes.
+    const std::vector<Color32> many(64 * 64, Color32{9, 8, 7, 255});
+    ASSERT_TRUE(backends::WritePng(dir.Path() / "cut.png", many, 64, 64, error)) << error;
+    std::filesystem::resize_file(dir.Path() / "cut.png", std::filesystem::file_size(dir.Path() / "cut.png") / 2);
+    EXPECT_FALSE(backends::ReadPng(dir.Path() / "cut.png", back, w, h, error));
+    EXPECT_NE(error.find("cut.png is not a readable PNG"), std::string::npos) << error;
+}
+
+// A link planted at the name the picture is first written to is not written through.
+TEST(PngFile, NeverWritesThroughALinkAtTheTemporaryName) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    std::ofstream(dir.Path() / "victim") << "keep me";
+    fs::create_symlink(dir.Path() / "victim", dir.Path() / "shot.png.tmp");
+    std::string error;
+    EXPECT_FALSE(backends::WritePng(dir.Path() / "shot.png", {{1, 2, 3, 255}}, 1, 1, error));
+    EXPECT_NE(error.find("shot.png.tmp"), std::string::npos) << error;
+    std::ifstream victim(dir.Path() / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
+    EXPECT_FALSE(fs::exists(dir.Path() / "shot.png"));
 }
 
 TEST(PngFile, WritesOnlyRegularFilesOrNewNamesAndFollowsLinks) {
