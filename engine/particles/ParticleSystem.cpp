@@ -10,6 +10,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/render/ChainTransform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayers.h"
 
@@ -351,13 +352,12 @@ ParticleSystem::CornerFrame ParticleSystem::CornersFrame() const {
 }
 
 std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle) const {
-    return WorldCorners(particle, CornersFrame());
+    return WorldCorners(particle, WorldPosition(particle), CornersFrame());
 }
 
-std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle, CornerFrame frame) const {
+std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle, Vec3 center, CornerFrame frame) const {
     const float sizeScale = frame.sizeScale;
     const float rotation = particle.rotation + frame.rotation;
-    const Vec3 center = WorldPosition(particle);
     const float half = particle.size * sizeScale / 2;
     const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
     std::array<Vec3, 4> out;
@@ -380,8 +380,15 @@ void ParticleSystem::DrawWorld(WorldDrawContext& context) {
     }
     const std::string& name = GetNode()->Name();
     const CornerFrame frame = CornersFrame();
+    if (m_simulationSpace == SimulationSpace::World) {
+        for (const auto& particle : m_particles)
+            context.AddQuad(texture, WorldCorners(particle, particle.position, frame), uv, particle.color, "particles", name);
+        return;
+    }
+    const ChainTransform toWorld(*GetNode());
     for (const auto& particle : m_particles)
-        context.AddQuad(texture, WorldCorners(particle, frame), uv, particle.color, "particles", name);
+        context.AddQuad(texture, WorldCorners(particle, toWorld.Apply(particle.position), frame), uv, particle.color,
+                        "particles", name);
 }
 
 // ---- registration -------------------------------------------------------------

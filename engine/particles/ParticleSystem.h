@@ -167,7 +167,7 @@ private:
         float rotation;
     };
     CornerFrame CornersFrame() const;
-    std::array<Vec3, 4> WorldCorners(const Particle& particle, CornerFrame frame) const;
+    std::array<Vec3, 4> WorldCorners(const Particle& particle, Vec3 center, CornerFrame frame) const;
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void RestartCycle();

@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/render/ChainTransform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayers.h"
 
@@ -43,7 +44,8 @@ void SpriteRenderer::DrawWorld(WorldDrawContext& context) {
     if (!m_sprite || !m_sprite->GetTexture()) return;
     const Node* node = GetNode();
     std::array<Vec3, 4> corners = LocalCorners(*m_sprite, m_flipX, m_flipY);
-    for (Vec3& corner : corners) corner = node->TransformPoint(corner);
+    const ChainTransform toWorld(*node);
+    for (Vec3& corner : corners) corner = toWorld.Apply(corner);
     const Rect uv = m_sprite->TextureRect();
     float u0 = uv.x, u1 = uv.xMax(), v0 = uv.y, v1 = uv.yMax();
     if (m_flipX) std::swap(u0, u1);

@@ -19,8 +19,14 @@ void GameUiController::OnFrame() {
         m_logged = true;
         return;
     }
-    Node* globalObject = GlobalScript::getObject();
-    auto* global = globalObject ? globalObject->GetComponent<GlobalScript>() : nullptr;
+    // Looked up by name only when the one found last is gone: a search of the whole
+    // tree every frame was one of the dearest parts of a busy frame.
+    GlobalScript* global = m_global.Get();
+    if (!global || !global->GetNode()->IsActiveInHierarchy() || global->GetNode()->Name() != "GlobalObject") {
+        Node* globalObject = GlobalScript::getObject();
+        global = globalObject ? globalObject->GetComponent<GlobalScript>() : nullptr;
+        m_global = global;
+    }
     if (!global) return;
     text->SetText(std::to_string(global->m_point));
 }

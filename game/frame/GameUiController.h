@@ -10,6 +10,8 @@ class Text;
 
 namespace game {
 
+class GlobalScript;
+
 class GameUiController : public engine::Component {
 public:
     static void Describe(engine::TypeBuilder<GameUiController>& t);
@@ -20,6 +22,7 @@ public:
 
 private:
     bool m_logged = false;
+    engine::Ref<GlobalScript> m_global;  // found by its node's name, kept while it stays
 };
 
 }  // namespace game

@@ -1,0 +1,29 @@
+#include "engine/render/ChainTransform.h"
+
+#include <cmath>
+
+namespace engine {
+
+ChainTransform::ChainTransform(const Node& node) {
+    for (const Node* level = &node; level; level = level->Parent()) {
+        if (m_count == MAX_LEVELS) {
+            m_rest = level;
+            break;
+        }
+        const float r = level->LocalRotation() * Mathf::Deg2Rad;
+        m_levels[m_count++] = {level->LocalScale(), std::cos(r), std::sin(r), level->LocalPosition()};
+    }
+}
+
+Vec3 ChainTransform::Apply(Vec3 local) const {
+    Vec3 p = local;
+    for (int i = 0; i < m_count; ++i) {
+        const Level& l = m_levels[i];
+        const Vec3 scaled{p.x * l.scale.x, p.y * l.scale.y, p.z * l.scale.z};
+        const Vec3 turned{scaled.x * l.cos - scaled.y * l.sin, scaled.x * l.sin + scaled.y * l.cos, scaled.z};
+        p = turned + l.position;
+    }
+    return m_rest ? m_rest->TransformPoint(p) : p;
+}
+
+}  // namespace engine
