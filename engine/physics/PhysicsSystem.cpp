@@ -104,6 +104,7 @@ void PhysicsSystem::EndContactsOf(Collider& collider) {
     for (Contact& contact : m_contacts) {
         if (contact.dead || (contact.a.raw != &collider && contact.b.raw != &collider)) continue;
         contact.dead = true;
+        m_anyDead = true;
         --contact.a.raw->m_contactCount;
         --contact.b.raw->m_contactCount;
         m_pendingEnds.push_back({contact, &collider, ownSideReceives});
@@ -240,7 +241,7 @@ void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) const {
 
 void PhysicsSystem::UpdateContacts() {
     // Contacts ended by a collider going away have been told already.
-    Compact(m_contacts, [](const Contact& c) { return !c.dead; });
+    DropDeadContacts();
     // Both lists are sorted by key: one merge gives begins, stays and ends.
     m_next.clear();
     m_ended.clear();
@@ -284,6 +285,14 @@ void PhysicsSystem::EndContact(Contact& contact) {
     if (a && b) m_ended.push_back(std::move(contact));
 }
 
+void PhysicsSystem::DropDeadContacts() {
+    // Most steps end no contact early; the table is large, so it is walked only when
+    // one did.
+    if (!m_anyDead) return;
+    Compact(m_contacts, [](const Contact& c) { return !c.dead; });
+    m_anyDead = false;
+}
+
 void PhysicsSystem::Dispatch() {
     m_dispatching = true;
     for (const Contact& ended : m_ended) DeliverEnd(ended, nullptr, false);
@@ -302,7 +311,7 @@ void PhysicsSystem::Dispatch() {
         Deliver(m_contacts[i]);
     }
     m_dispatching = false;
-    Compact(m_contacts, [](const Contact& c) { return !c.dead; });
+    DropDeadContacts();
 }
 
 void PhysicsSystem::Deliver(Contact& contact) {

@@ -94,6 +94,7 @@ private:
     void FindTouching();
     void UpdateContacts();
     void EndContact(Contact& contact);
+    void DropDeadContacts();
     void Dispatch();
     void Deliver(Contact& contact);
     void DeliverEnd(const Contact& contact, const Collider* gone, bool goneSideReceives);
@@ -122,6 +123,7 @@ private:
     Broadphase m_broadphase;
 
     std::vector<Contact> m_contacts;  // sorted by key
+    bool m_anyDead = false;           // some contact in m_contacts is marked dead
     std::vector<Contact> m_next;
     std::vector<Contact> m_ended;     // ended by this step, to be told
     std::vector<PendingEnd> m_pendingEnds;
