@@ -121,6 +121,48 @@ TEST_F(LifecycleTest, InactiveNodesGetNoStepsUntilActivated) {
     EXPECT_EQ(Count("r:frame"), 1);
 }
 
+// The world drops a component from a tick's list once that tick turns out to be the
+// do-nothing base one; components with the step, also through a base class of their
+// own, keep getting it, in start order, after pauses of any length.
+class PhysicsOnly : public Component {
+public:
+    void OnPhysics() override {
+        if (g_events) g_events->push_back("p:physics");
+    }
+};
+class QuietRecorder : public Recorder {};  // every step through its base
+class OverlayOnly : public Component {
+public:
+    void OnOverlay() override {
+        if (g_events) g_events->push_back("o:overlay");
+    }
+};
+
+TEST_F(LifecycleTest, EachTickReachesOnlyAndAllComponentsThatHaveIt) {
+    Node* node = Node::Create("n");
+    node->AddComponent<PhysicsOnly>();
+    auto* quiet = node->AddComponent<QuietRecorder>();
+    quiet->label = "q";
+    node->AddComponent<OverlayOnly>();
+    node->AddComponent<Component>();  // none of them
+    for (int frame = 0; frame < 3; ++frame) {
+        events.clear();
+        world.Step(0.02f);
+        world.RunOverlayPass();  // the render system's part, which this program lacks
+        const std::vector<std::string> steps = frame == 0 ? std::vector<std::string>{"q:start", "p:physics", "q:physics", "q:frame", "o:overlay"}
+                                                          : std::vector<std::string>{"p:physics", "q:physics", "q:frame", "o:overlay"};
+        EXPECT_EQ(events, steps) << "frame " << frame;
+    }
+    // Inactive for a while, then back: every step again.
+    node->SetActive(false);
+    world.Step(0.02f);
+    node->SetActive(true);
+    events.clear();
+    world.Step(0.02f);
+    world.RunOverlayPass();
+    EXPECT_EQ(events, std::vector<std::string>({"p:physics", "q:physics", "q:frame", "o:overlay"}));
+}
+
 TEST_F(LifecycleTest, DestructionStepRunsOnceAndOnlyForCreatedComponents) {
     Node* active = Node::Create("a");
     active->AddComponent<Recorder>()->label = "a";
