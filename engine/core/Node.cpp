@@ -206,6 +206,8 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
+void Node::ReserveComponents(std::size_t count) { m_components.reserve(count); }
+
 std::vector<Component*> Node::Components() const {
     std::vector<Component*> out;
     for (const auto& c : m_components)

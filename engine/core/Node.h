@@ -73,6 +73,8 @@ public:
         return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     Component* AttachComponent(std::unique_ptr<Component> component);
+    // Makes room for `count` components in all, so that attaching them allocates no more.
+    void ReserveComponents(std::size_t count);
     std::vector<Component*> Components() const;
     // Calls visit(Component&) on each live component in order without copying the
     // list (hot paths). Components added meanwhile are not visited.

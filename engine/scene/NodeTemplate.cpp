@@ -53,7 +53,8 @@ Node* NodeTemplate::MakeInstance(Node* parent, Scene* scene, const Vec3* positio
     const Node* prototype = BuildPrototype();
     if (prototype && !m_copyable) prototype = nullptr;
     try {
-        return SceneBuilder::BuildFromTemplate(*this, prototype, Name() + "(Clone)",
+        if (m_cloneName.empty()) m_cloneName = Name() + "(Clone)";
+        return SceneBuilder::BuildFromTemplate(*this, prototype, m_cloneName,
                                                {.parent = parent, .scene = scene, .position = position, .rotation = rotation});
     } catch (const ContentError& error) {
         Log::Error(error.what());

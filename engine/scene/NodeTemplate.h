@@ -1,6 +1,11 @@
 #pragma once
 // A node template: a node tree described in a JSON file, instantiated as often as
 // wanted. References inside a template point into each copy.
+//
+// The file is read once per world, into the prototype below; instances are copies of
+// it (engine/scene/TreeCopy.h), which is several times cheaper than reading the file
+// again and what bullets and lasers made in play rely on. A template with a
+// component that cannot be copied field by field is read from its file each time.
 #include <memory>
 #include <string>
 
@@ -50,6 +55,7 @@ private:
     mutable bool m_copyable = false;
     mutable Ref<Node> m_failedUnder;  // the prototype holder of the world it failed in
     mutable std::string m_failure;
+    mutable std::string m_cloneName;  // made once: every instance's root is named so
     mutable bool m_failureLogged = false;
 };
 

@@ -64,6 +64,9 @@ struct Copier {
         // Before the components, as a file sets it, so an inactive node's wait.
         if (!original.IsActiveSelf()) copy->SetActive(false);
         map.Add(original, *copy);
+        std::size_t count = 0;
+        original.ForEachComponent([&count](Component&) { ++count; });
+        copy->ReserveComponents(count);
         const TypeRegistry& registry = TypeRegistry::Get();
         original.ForEachComponent([&](Component& component) {
             const TypeInfo* info = registry.Of(component);
