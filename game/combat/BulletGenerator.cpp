@@ -144,20 +144,19 @@ Node* BulletGenerator::GetHomingTarget(SHOT_CHARA side, const Node& origin, Vec3
             bestDistance = distance;
         }
     };
-    const int count = field->ChildCount();
-    for (int i = 0; i < count; ++i) {
-        Node* child = field->GetChild(i);
-        if (!child || !child->CompareTag("Enemy") || !child->IsActiveInHierarchy()) continue;
-        const EnemyBase* enemy = child->GetComponent<EnemyBase>();
-        if (!enemy || enemy->m_isDead) continue;
-        if (!NearField(child->Position(), main->m_screenRect)) continue;
-        consider(child);
+    // Nothing here changes the field's children, so they are walked in place.
+    field->ForEachChild([&](Node& child) {
+        if (!child.CompareTag("Enemy") || !child.IsActiveInHierarchy()) return;
+        const EnemyBase* enemy = child.GetComponent<EnemyBase>();
+        if (!enemy || enemy->m_isDead) return;
+        if (!NearField(child.Position(), main->m_screenRect)) return;
+        consider(&child);
         for (const Ref<EnemyPartsBase>& partRef : enemy->m_enemyPartsList) {
             EnemyPartsBase* part = partRef.Get();
             if (!part || part->m_isDead || !part->GetNode()->IsActiveInHierarchy()) continue;
             consider(part->GetNode());
         }
-    }
+    });
     return best;
 }
 
