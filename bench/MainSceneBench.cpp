@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/headless/HeadlessVideo.h"
+#include "bench/support/AllocationCount.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -196,6 +197,7 @@ void MainSceneFrame(benchmark::State& state) {
     BusyMainScene scene;
     if (!scene.Ready()) return state.SkipWithError("the main scene did not reach play");
     double enemies = 0, bullets = 0, effects = 0, frames = 0;
+    long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.Refill();
@@ -204,8 +206,11 @@ void MainSceneFrame(benchmark::State& state) {
         effects += scene.Effects();
         ++frames;
         state.ResumeTiming();
+        bench::StartCountingAllocations();
         scene.Step();
+        allocations += bench::StopCountingAllocations();
     }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
     state.counters["enemies"] = enemies / frames;
     state.counters["bullets"] = bullets / frames;
     state.counters["effects"] = effects / frames;
