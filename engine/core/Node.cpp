@@ -22,14 +22,20 @@ float SafeInverse(float v) { return std::fabs(v) > 1e-12f ? 1.0f / v : 0.0f; }
 
 bool Node::IsLive(const Component* component) { return !component->IsDestroyed(); }
 
-Node::Node(std::string name) : m_name(std::move(name)) {}
+Node::Node(NodeName name) : m_name(name ? std::move(name) : MakeName({})) {}
 Node::~Node() {
     // Children and components go first, while this node still exists for them.
     m_children.Clear();
     m_components.clear();
 }
 
-Node* Node::Create(std::string name, Node* parent) {
+NodeName Node::MakeName(std::string name) {
+    return std::allocate_shared<const std::string>(RecyclingAllocator<std::string>(), std::move(name));
+}
+
+Node* Node::Create(std::string name, Node* parent) { return Create(MakeName(std::move(name)), parent); }
+
+Node* Node::Create(NodeName name, Node* parent) {
     if (parent) {
         auto node = std::unique_ptr<Node>(new Node(std::move(name)));
         Node* raw = node.get();
@@ -43,7 +49,9 @@ Node* Node::Create(std::string name, Node* parent) {
     return CreateRoot(std::move(name), *scene);
 }
 
-Node* Node::CreateRoot(std::string name, Scene& scene) {
+Node* Node::CreateRoot(std::string name, Scene& scene) { return CreateRoot(MakeName(std::move(name)), scene); }
+
+Node* Node::CreateRoot(NodeName name, Scene& scene) {
     auto node = std::unique_ptr<Node>(new Node(std::move(name)));
     Node* raw = node.get();
     raw->m_scene = &scene;
@@ -173,7 +181,7 @@ void Node::SetSiblingIndex(int index) {
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
 std::string Node::Path() const {
-    return m_parent ? m_parent->Path() + "/" + m_name : m_name;
+    return m_parent ? m_parent->Path() + "/" + *m_name : *m_name;
 }
 
 Node* Node::Find(const std::string& path) const {
@@ -185,7 +193,7 @@ Node* Node::Find(const std::string& path) const {
         if (!part.empty()) {
             const Node* next = nullptr;
             for (const Node* child : node->m_children) {
-                if (!child->IsDestroyed() && child->m_name == part) {
+                if (!child->IsDestroyed() && *child->m_name == part) {
                     next = child;
                     break;
                 }

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
+#include "engine/core/RecycledMemory.h"
 
 namespace engine {
 
@@ -20,16 +21,24 @@ class Scene;
 
 enum class Space { Self, World };
 
+// A node's name. Copies of a template share their originals' names, so making an
+// instance copies no text.
+using NodeName = std::shared_ptr<const std::string>;
+
 class Node : public Object {
 public:
     // A new node under `parent`, or a root of the active scene when parent is null.
     static Node* Create(std::string name, Node* parent = nullptr);
+    static Node* Create(NodeName name, Node* parent = nullptr);
     // A new root node of the given scene.
     static Node* CreateRoot(std::string name, Scene& scene);
+    static Node* CreateRoot(NodeName name, Scene& scene);
     ~Node() override;
 
-    const std::string& Name() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    static NodeName MakeName(std::string name);
+    const std::string& Name() const { return *m_name; }
+    const NodeName& SharedName() const { return m_name; }
+    void SetName(std::string name) { m_name = MakeName(std::move(name)); }
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return m_tag == tag; }
@@ -161,7 +170,7 @@ private:
     friend class Component;
     friend class NodeList;
 
-    explicit Node(std::string name);
+    explicit Node(NodeName name);
     static bool IsLive(const Component* component);
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* scene);
@@ -170,7 +179,7 @@ private:
     std::unique_ptr<Node> Detach();
     void Adopt(std::unique_ptr<Node> child);
 
-    std::string m_name;
+    NodeName m_name;
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
@@ -179,7 +188,8 @@ private:
     Node* m_parent = nullptr;
     NodeLink m_link{this};
     NodeList m_children;
-    std::vector<std::unique_ptr<Component>> m_components;
+    // In recycled memory, as the node itself: instances come and go every frame.
+    std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>> m_components;
     Vec3 m_localPosition{};
     float m_localRotation = 0;
     Vec3 m_localScale{1, 1, 1};

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/RecycledMemory.h"
+
 namespace engine {
 namespace {
 
@@ -22,6 +24,9 @@ SlotTable& Table() {
 }
 
 }  // namespace
+
+void* Object::operator new(std::size_t size) { return RecycledMemory::Allocate(size); }
+void Object::operator delete(void* block, std::size_t size) noexcept { RecycledMemory::Release(block, size); }
 
 Object::Object() {
     SlotTable& table = Table();

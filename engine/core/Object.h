@@ -5,7 +5,9 @@
 // slot and the generation it was made for; destroying an object bumps the slot's
 // generation at once, so every Ref to it reads as none from that moment, while the
 // object's memory stays valid until the world reclaims it at the end of the frame.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -17,6 +19,16 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Nodes and components live in recycled memory (engine/core/RecycledMemory.h):
+    // a destroyed object's block serves the next object of its size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Over-aligned types take the heap's aligned form.
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
+        ::operator delete(block, size, alignment);
+    }
 
     // True from the moment Destroy() was asked for this object.
     bool IsDestroyed() const { return m_destroyed; }

@@ -36,7 +36,7 @@ const Node* NodeTemplate::BuildPrototype() const {
     if (m_failedUnder == &holder) return nullptr;
     try {
         // The holder is inactive: no creation step runs.
-        Node* built = SceneBuilder::BuildFromTemplate(*this, nullptr, Name(), {.parent = &holder});
+        Node* built = SceneBuilder::BuildFromTemplate(*this, nullptr, Node::MakeName(Name()), {.parent = &holder});
         m_prototype = built;
         m_copyable = TreeCopy::CanCopy(*built);
     } catch (const ContentError& error) {
@@ -53,7 +53,7 @@ Node* NodeTemplate::MakeInstance(Node* parent, Scene* scene, const Vec3* positio
     const Node* prototype = BuildPrototype();
     if (prototype && !m_copyable) prototype = nullptr;
     try {
-        if (m_cloneName.empty()) m_cloneName = Name() + "(Clone)";
+        if (!m_cloneName) m_cloneName = Node::MakeName(Name() + "(Clone)");
         return SceneBuilder::BuildFromTemplate(*this, prototype, m_cloneName,
                                                {.parent = parent, .scene = scene, .position = position, .rotation = rotation});
     } catch (const ContentError& error) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "engine/resources/Asset.h"
 
@@ -55,7 +56,7 @@ private:
     mutable bool m_copyable = false;
     mutable Ref<Node> m_failedUnder;  // the prototype holder of the world it failed in
     mutable std::string m_failure;
-    mutable std::string m_cloneName;  // made once: every instance's root is named so
+    mutable NodeName m_cloneName;  // made once: every instance's root shares it
     mutable bool m_failureLogged = false;
 };
 

@@ -277,13 +277,13 @@ Node* BuildTree(const Json& description, Node* parent, Scene* scene, const std::
     return builder.Run([&] { return builder.BuildRooted(description, parent, file, nullptr, 0); });
 }
 
-Node* BuildFromTemplate(const NodeTemplate& nodeTemplate, const Node* prototype, const std::string& name,
+Node* BuildFromTemplate(const NodeTemplate& nodeTemplate, const Node* prototype, const NodeName& name,
                         const Placement& where) {
     Scene* scene = where.parent ? nullptr : where.scene;
     Builder builder(where.parent, scene);
     return builder.Run([&] {
         Node* root = prototype ? TreeCopy::Copy(*prototype, where.parent, scene, name)
-                               : builder.BuildTemplate(nodeTemplate, where.parent, name, 0);
+                               : builder.BuildTemplate(nodeTemplate, where.parent, *name, 0);
         if (where.position) root->SetPosition(*where.position);
         if (where.rotation) root->SetRotation(*where.rotation);
         return root;

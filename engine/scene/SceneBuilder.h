@@ -18,6 +18,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/core/Node.h"
 #include "engine/core/ReadContext.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ struct Placement {
 // Makes a template's tree named `name`: a copy of `prototype` when one is given
 // (engine/scene/TreeCopy.h), else read from the template's description. Throws
 // ContentError after destroying the partial tree.
-Node* BuildFromTemplate(const NodeTemplate& nodeTemplate, const Node* prototype, const std::string& name,
+Node* BuildFromTemplate(const NodeTemplate& nodeTemplate, const Node* prototype, const NodeName& name,
                         const Placement& where);
 
 }  // namespace SceneBuilder

@@ -53,7 +53,7 @@ struct Copier {
     std::vector<std::pair<Component*, const TypeInfo*>>& made;
     Node* root = nullptr;
 
-    Node* CopyNode(const Node& original, Node* parent, Scene* scene, const std::string& name) {
+    Node* CopyNode(const Node& original, Node* parent, Scene* scene, const NodeName& name) {
         Node* copy = parent ? Node::Create(name, parent) : scene ? Node::CreateRoot(name, *scene) : Node::Create(name);
         if (!root) root = copy;
         copy->SetTag(original.Tag());
@@ -79,7 +79,7 @@ struct Copier {
             map.Add(component, *twin);
             made.emplace_back(twin, info);
         });
-        original.ForEachChild([&](const Node& child) { CopyNode(child, copy, nullptr, child.Name()); });
+        original.ForEachChild([&](const Node& child) { CopyNode(child, copy, nullptr, child.SharedName()); });
         return copy;
     }
 
@@ -123,7 +123,7 @@ bool CanCopy(const Node& root) {
     return copyable;
 }
 
-Node* Copy(const Node& original, Node* parent, Scene* scene, const std::string& name) {
+Node* Copy(const Node& original, Node* parent, Scene* scene, const NodeName& name) {
     static Scratch shared;
     Scratch own;
     Scratch& scratch = shared.busy ? own : shared;

@@ -9,12 +9,9 @@
 // references filled in once the whole tree exists, all inside the caller's creation
 // batch. What a load's reference pass keeps besides fields (a button's resolved
 // call) is found again on first use.
-#include <string>
+#include "engine/core/Node.h"
 
 namespace engine {
-
-class Node;
-class Scene;
 
 namespace TreeCopy {
 
@@ -23,8 +20,8 @@ namespace TreeCopy {
 bool CanCopy(const Node& root);
 
 // Copies the tree under `parent` (or as a root of `scene`, or of the active scene);
-// the copy's root is named `name`. The caller holds a creation batch open.
-Node* Copy(const Node& original, Node* parent, Scene* scene, const std::string& name);
+// the copy's root is named `name`, the other nodes share their originals' names. The caller holds a creation batch open.
+Node* Copy(const Node& original, Node* parent, Scene* scene, const NodeName& name);
 
 }  // namespace TreeCopy
 

@@ -185,3 +185,20 @@ TEST_F(TemplateCopyTest, CopiesMadeInsideABatchWaitForIt) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "lead:create+wing"), 2);
 }
+
+TEST_F(TemplateCopyTest, CopiesShareTheirNamesUntilOneIsRenamed) {
+    Node* a = Instantiate(*squad);
+    Node* b = Instantiate(*squad);
+    ASSERT_TRUE(a && b);
+    const Node* prototype = squad->Prototype();
+    EXPECT_EQ(a->SharedName(), b->SharedName());
+    EXPECT_EQ(a->Find("Left/Gun")->SharedName(), prototype->Find("Left/Gun")->SharedName());
+    // A rename is the renamed node's own: the prototype and the other copy keep theirs.
+    a->SetName("Leader");
+    a->Find("Left")->SetName("Port");
+    EXPECT_EQ(b->Name(), "Squad(Clone)");
+    EXPECT_EQ(b->Find("Left")->Name(), "Left");
+    EXPECT_EQ(prototype->Find("Left")->Name(), "Left");
+    EXPECT_EQ(a->Find("Port/Gun"), a->Find("Port")->Find("Gun"));
+    EXPECT_EQ(Instantiate(*squad)->Name(), "Squad(Clone)");
+}

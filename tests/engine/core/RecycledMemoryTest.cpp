@@ -1,0 +1,112 @@
+// Destroyed nodes and components lend their memory to the next objects of their
+// size; what an old handle or a stray pointer sees of them must not change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/RecycledMemory.h"
+#include "engine/core/World.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MUGSHOT_TEST_ASAN 1
+#endif
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Tracer : public Component {
+public:
+    std::string m_label;
+    std::vector<int> m_values;
+    void OnDestroyed() override {
+        if (g_events) g_events->push_back(m_label + ":destroy");
+    }
+};
+
+Node* MakeShip(const std::string& label) {
+    Node* node = Node::Create(label);
+    auto* tracer = node->AddComponent<Tracer>();
+    tracer->m_label = label;
+    tracer->m_values.assign(40, 7);
+    Node::Create("Body", node)->AddComponent<Tracer>()->m_label = label + "/Body";
+    return node;
+}
+
+}  // namespace
+
+TEST(RecycledMemory, AFreedBlockServesTheNextRequestOfItsSizeClass) {
+    void* first = RecycledMemory::Allocate(100);
+    RecycledMemory::Release(first, 100);
+    void* again = RecycledMemory::Allocate(97);  // the same class of sizes
+    EXPECT_EQ(again, first);
+    void* other = RecycledMemory::Allocate(300);
+    EXPECT_NE(other, first);
+    // Blocks too large to keep come from the heap and go back to it.
+    void* large = RecycledMemory::Allocate(RecycledMemory::MAX_BLOCK + 1);
+    ASSERT_NE(large, nullptr);
+    static_cast<char*>(large)[RecycledMemory::MAX_BLOCK] = 1;
+    RecycledMemory::Release(large, RecycledMemory::MAX_BLOCK + 1);
+    RecycledMemory::Release(other, 300);
+    RecycledMemory::Release(again, 97);
+}
+
+TEST(RecycledMemory, AReclaimedNodeLendsItsMemoryButNotItsIdentity) {
+    World world;
+    std::vector<std::string> events;
+    g_events = &events;
+    Node* old = MakeShip("old");
+    const Ref<Node> oldNode = old;
+    const Ref<Tracer> oldTracer = old->GetComponent<Tracer>();
+    const Ref<Node> oldBody = old->Find("Body");
+    world.Step(0.02f);
+    Destroy(old);
+    EXPECT_EQ(old->Name(), "old") << "readable until the frame's end";
+    world.Step(0.02f);
+
+    Node* fresh = MakeShip("new");
+    EXPECT_EQ(static_cast<void*>(fresh), static_cast<void*>(old)) << "the same shape takes the same block";
+    EXPECT_FALSE(oldNode);
+    EXPECT_FALSE(oldTracer);
+    EXPECT_FALSE(oldBody);
+    EXPECT_EQ(Ref<Node>(fresh).Get(), fresh);
+    auto* tracer = fresh->GetComponent<Tracer>();
+    ASSERT_NE(tracer, nullptr);
+    EXPECT_EQ(tracer->m_label, "new");
+    EXPECT_EQ(tracer->m_values.size(), 40u);
+    EXPECT_EQ(fresh->Find("Body")->GetComponent<Tracer>()->m_label, "new/Body");
+    EXPECT_EQ(events, (std::vector<std::string>{"old:destroy", "old/Body:destroy"}));
+    g_events = nullptr;
+}
+
+TEST(RecycledMemory, ManyRoundsOfMakingAndDestroyingKeepEveryHandleHonest) {
+    World world;
+    std::vector<Ref<Node>> gone;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Node*> made;
+        for (int i = 0; i < 30; ++i) made.push_back(MakeShip("s" + std::to_string(i)));
+        for (const Ref<Node>& ref : gone) ASSERT_FALSE(ref) << "round " << round;
+        for (Node* node : made) EXPECT_EQ(node->GetComponent<Tracer>()->m_values.size(), 40u);
+        // Half go now, half next frame, so that blocks are reused in a mixed order.
+        for (std::size_t i = 0; i < made.size(); i += 2) Destroy(made[i]);
+        world.Step(0.02f);
+        for (std::size_t i = 1; i < made.size(); i += 2) Destroy(made[i]);
+        for (Node* node : made) gone.push_back(node);
+        world.Step(0.02f);
+    }
+    for (const Ref<Node>& ref : gone) EXPECT_FALSE(ref);
+}
+
+#ifdef MUGSHOT_TEST_ASAN
+TEST(RecycledMemory, AReclaimedObjectIsPoisonedUntilReused) {
+    World world;
+    Node* node = MakeShip("a");
+    Destroy(node);
+    world.Step(0.02f);
+    EXPECT_TRUE(__asan_address_is_poisoned(node));
+}
+#endif
