@@ -91,11 +91,11 @@ TEST(RecycledMemory, ManyRoundsOfMakingAndDestroyingKeepEveryHandleHonest) {
         for (int i = 0; i < 30; ++i) made.push_back(MakeShip("s" + std::to_string(i)));
         for (const Ref<Node>& ref : gone) ASSERT_FALSE(ref) << "round " << round;
         for (Node* node : made) EXPECT_EQ(node->GetComponent<Tracer>()->m_values.size(), 40u);
+        for (Node* node : made) gone.push_back(node);
         // Half go now, half next frame, so that blocks are reused in a mixed order.
         for (std::size_t i = 0; i < made.size(); i += 2) Destroy(made[i]);
         world.Step(0.02f);
         for (std::size_t i = 1; i < made.size(); i += 2) Destroy(made[i]);
-        for (Node* node : made) gone.push_back(node);
         world.Step(0.02f);
     }
     for (const Ref<Node>& ref : gone) EXPECT_FALSE(ref);
