@@ -10,6 +10,7 @@ struct State {
     SettingsStore settings;
     bool development = false;
     std::filesystem::path assets = MUGSHOT_ASSET_DIR;
+    unsigned assetsVersion = 1;
 };
 
 State& Get() {
@@ -33,6 +34,11 @@ SettingsStore& Settings() { return Get().settings; }
 bool IsDevelopmentBuild() { return Get().development; }
 void SetDevelopmentBuild(bool development) { Get().development = development; }
 const std::filesystem::path& AssetDir() { return Get().assets; }
-void SetAssetDir(const std::filesystem::path& dir) { Get().assets = dir; }
+void SetAssetDir(const std::filesystem::path& dir) {
+    State& state = Get();
+    state.assets = dir;
+    ++state.assetsVersion;
+}
+unsigned AssetDirVersion() { return Get().assetsVersion; }
 
 }  // namespace engine::Platform

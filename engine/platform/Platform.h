@@ -22,6 +22,9 @@ void SetDevelopmentBuild(bool development);
 // The folder of shipped assets (scenes, templates, sprites, sounds).
 const std::filesystem::path& AssetDir();
 void SetAssetDir(const std::filesystem::path& dir);
+// Changes whenever the asset folder is set: what is read from it once per folder can
+// check this number instead of comparing paths on every use.
+unsigned AssetDirVersion();
 
 }  // namespace Platform
 

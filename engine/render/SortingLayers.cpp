@@ -16,7 +16,7 @@ constexpr const char* SETTINGS_FILE = "RenderSettings.json";
 struct State {
     std::vector<std::string> names;
     bool fromFile = false;   // names were read from the file below
-    std::filesystem::path readFrom;  // the asset folder the names came from
+    unsigned readFrom = 0;  // the asset folder's version the names came from
     std::set<std::string> reported;
 };
 State& Get() {
@@ -59,11 +59,11 @@ std::vector<std::string> ReadFile(const std::filesystem::path& file) {
 
 const std::vector<std::string>& Names() {
     State& state = Get();
-    // Asked for every drawn sprite each frame: only a changed asset folder reads again.
-    const std::filesystem::path& assets = Platform::AssetDir();
-    // (A plain string compare: comparing paths splits them into parts every time.)
-    if (state.names.empty() || (state.fromFile && state.readFrom.native() != assets.native())) {
-        state.names = ReadFile(assets / SETTINGS_FILE);
+    // Asked for every drawn sprite each frame: only a changed asset folder reads again
+    // (its version number says so without comparing the paths).
+    const unsigned assets = Platform::AssetDirVersion();
+    if (state.names.empty() || (state.fromFile && state.readFrom != assets)) {
+        state.names = ReadFile(Platform::AssetDir() / SETTINGS_FILE);
         state.fromFile = true;
         state.readFrom = assets;
         state.reported.clear();
