@@ -27,11 +27,19 @@ constexpr int MAX_CYCLES_PER_STEP = 4;
 // huge rate in a file cannot exhaust memory.
 constexpr int HARD_PARTICLE_CAP = 100000;
 
-Vec2 Rotate(Vec2 v, float degrees) {
-    const float r = degrees * Mathf::Deg2Rad;
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
+// A turn by some degrees, its sine and cosine taken once for many vectors. No turn
+// (the usual shape rotation and particle spin) skips the calls: sin(±0) is that zero.
+struct Turn {
+    explicit Turn(float degrees) {
+        const float r = degrees * Mathf::Deg2Rad;
+        if (r != 0) c = std::cos(r), s = std::sin(r);
+        else s = r;
+    }
+    Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+    float c = 1, s = 0;
+};
+
+Vec2 Rotate(Vec2 v, float degrees) { return Turn(degrees)(v); }
 
 float Draw(const ParticleSystem::Range& range) {
     if (!(range.max > range.min)) return range.min;
@@ -262,13 +270,18 @@ void ParticleSystem::Simulate(float deltaTime) {
     // Stopped and empty: nothing to move or emit (playing again starts its path anew).
     if (m_state == State::Stopped && m_particles.empty()) return;
 
-    // New particles get their looks as they are made, so one pass does the old ones.
+    // New particles get their looks as they are made, so one pass ages the old ones,
+    // drops the dead (keeping the order) and works out the looks of the rest.
+    auto kept = m_particles.begin();
     for (auto& particle : m_particles) {
         particle.age += dt;
+        if (particle.age >= particle.lifetime) continue;
         particle.position += particle.velocity * dt;
         UpdateLooks(particle);
+        if (&*kept != &particle) *kept = particle;
+        ++kept;
     }
-    std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    m_particles.erase(kept, m_particles.end());
 
     const Vec3 here = EmitterPosition();
     const float turn = GetNode()->Rotation();
@@ -360,9 +373,10 @@ std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle, Vec3 
     const float rotation = particle.rotation + frame.rotation;
     const float half = particle.size * sizeScale / 2;
     const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+    const Turn turn(rotation);
     std::array<Vec3, 4> out;
     for (std::size_t i = 0; i < 4; ++i) {
-        const Vec2 offset = Rotate(corners[i], rotation);
+        const Vec2 offset = turn(corners[i]);
         out[i] = {center.x + offset.x, center.y + offset.y, center.z};
     }
     return out;

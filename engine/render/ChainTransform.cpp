@@ -11,7 +11,11 @@ ChainTransform::ChainTransform(const Node& node) {
             break;
         }
         const float r = level->LocalRotation() * Mathf::Deg2Rad;
-        m_levels[m_count++] = {level->LocalScale(), std::cos(r), std::sin(r), level->LocalPosition()};
+        // Most levels are not turned (art children, containers): their sine and cosine
+        // are known (sin(±0) is the same zero), and each costs a call for every sprite.
+        const bool turned = r != 0;
+        m_levels[m_count++] = {level->LocalScale(), turned ? std::cos(r) : 1.0f, turned ? std::sin(r) : r,
+                               level->LocalPosition()};
     }
 }
 
