@@ -50,28 +50,39 @@ struct DrawList {
     Color clearColor = Color::Black();
     std::vector<DrawCommand> commands;
 
-    // Keeps last frame's commands aside, so that a frame like the last one reuses
-    // their string buffers and allocates nothing.
+    // Keeps the heap buffers of last frame's strings by position, so that a frame like
+    // the last one allocates nothing. Short strings live inside their command and need
+    // nothing kept (moving whole commands aside and back cost more than drawing them).
     void Clear() {
-        for (DrawCommand& command : commands) m_spare.push_back(std::move(command));
+        if (m_spare.size() < commands.size()) m_spare.resize(commands.size());
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            Keep(commands[i].text, m_spare[i].text);
+            Keep(commands[i].source, m_spare[i].source);
+        }
         commands.clear();
     }
-    // A new command at the end, reset to its defaults (its strings empty).
+    // A new command at the end, with its defaults (its strings empty).
     DrawCommand& Add() {
-        if (m_spare.empty()) return commands.emplace_back();
-        DrawCommand& command = commands.emplace_back(std::move(m_spare.back()));
-        m_spare.pop_back();
-        std::string text = std::move(command.text), source = std::move(command.source);
-        command = DrawCommand{};
-        text.clear();
-        source.clear();
-        command.text = std::move(text);
-        command.source = std::move(source);
+        const std::size_t index = commands.size();
+        DrawCommand& command = commands.emplace_back();
+        if (index < m_spare.size()) {
+            Keep(m_spare[index].text, command.text);
+            Keep(m_spare[index].source, command.source);
+            command.text.clear();
+            command.source.clear();
+        }
         return command;
     }
 
 private:
-    std::vector<DrawCommand> m_spare;
+    static bool OnHeap(const std::string& text) { return text.capacity() > std::string().capacity(); }
+    static void Keep(std::string& from, std::string& to) {
+        if (OnHeap(from)) to = std::move(from);
+    }
+    struct Buffers {
+        std::string text, source;
+    };
+    std::vector<Buffers> m_spare;
 };
 
 }  // namespace engine
