@@ -45,11 +45,9 @@ void RenderSystem::Render() {
         if (!c.IsEnabled()) return false;
         const Kinds& kinds = KindsOf(c);
         char* base = reinterpret_cast<char*>(&c);
-        if (kinds.world != NONE) {
-            auto* drawable = reinterpret_cast<WorldDrawable*>(base + kinds.world);
-            m_worldItems.push_back({drawable->SortingLayerIndex(), drawable->SortingOrder(),
-                                    static_cast<int>(m_worldItems.size()), drawable});
-        }
+        if (kinds.world != NONE)
+            m_worldItems.push_back({0, 0, static_cast<int>(m_worldItems.size()),
+                                    reinterpret_cast<WorldDrawable*>(base + kinds.world)});
         if (kinds.screen != NONE) {
             auto* drawable = reinterpret_cast<ScreenDrawable*>(base + kinds.screen);
             m_screenItems.push_back({drawable->SortOrder(), static_cast<int>(m_screenItems.size()), drawable});
@@ -60,6 +58,11 @@ void RenderSystem::Render() {
 
     m_list.clearColor = camera ? camera->BackgroundColor() : Color::Black();
     if (camera) {
+        // Their places in the sort are asked for only when something sees them.
+        for (WorldEntry& entry : m_worldItems) {
+            entry.layer = entry.drawable->SortingLayerIndex();
+            entry.order = entry.drawable->SortingOrder();
+        }
         std::sort(m_worldItems.begin(), m_worldItems.end(), [](const WorldEntry& a, const WorldEntry& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             return a.order != b.order ? a.order < b.order : a.index < b.index;
