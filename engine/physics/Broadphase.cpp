@@ -36,26 +36,19 @@ void Broadphase::ChooseCellSize(std::span<const Aabb> boxes) {
     }
 }
 
-std::uint32_t Broadphase::HashedBucketOf(std::int32_t x, std::int32_t y) const {
-    // A full mix of the cell key (splitmix64's finaliser): a single multiply leaves
-    // neighbouring columns of cells in the same few buckets.
-    std::uint64_t cell = (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
-    cell = (cell ^ (cell >> 30)) * 0xBF58476D1CE4E5B9ull;
-    cell = (cell ^ (cell >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<std::uint32_t>((cell ^ (cell >> 31)) >> m_hashShift);
-}
-
 void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filters) {
     m_large.clear();
     m_inGrid.clear();
-    m_bucketStart.clear();
     m_entryCount = 0;
+    if (m_sorted.empty()) m_sorted.resize(1);
+    m_sorted[0].cell = END;  // an empty call's sentinel
     m_isLarge.resize(boxes.size());
     if (boxes.size() < 2) return;
     for (std::size_t i = 0; i < boxes.size(); ++i) m_isLarge[i] = Usable(boxes[i]) ? IN_GRID : LEFT_OUT;
     ChooseCellSize(boxes);
 
-    // The cells each object covers, and the area the grid objects occupy.
+    // The cells each object covers, and the area the entries occupy: rows from the
+    // lowest to the highest, columns of left edges only.
     m_ranges.resize(boxes.size());
     std::int64_t entries = 0;
     std::int32_t gx0 = CELL_LIMIT, gy0 = CELL_LIMIT, gx1 = -CELL_LIMIT, gy1 = -CELL_LIMIT;
@@ -63,62 +56,82 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
         if (m_isLarge[i] == LEFT_OUT) continue;
         const Aabb& b = boxes[i];
         const CellRange r{CellOf(b.minX), CellOf(b.minY), CellOf(b.maxX), CellOf(b.maxY)};
-        const std::int64_t cells = (std::int64_t{r.x1} - r.x0 + 1) * (std::int64_t{r.y1} - r.y0 + 1);
-        if (cells > LARGE_CELLS) {
+        const std::int64_t rows = std::int64_t{r.y1} - r.y0 + 1;
+        if (rows > LARGE_ROWS) {
             m_isLarge[i] = LARGE;
             m_large.push_back(i);
             continue;
         }
         m_ranges[i] = r;
         m_inGrid.push_back(i);
-        entries += cells;
+        entries += rows;
         gx0 = std::min(gx0, r.x0);
         gy0 = std::min(gy0, r.y0);
-        gx1 = std::max(gx1, r.x1);
+        gx1 = std::max(gx1, r.x0);
         gy1 = std::max(gy1, r.y1);
     }
+    if (entries == 0) return;
+    m_entryCount = static_cast<std::size_t>(entries);
 
-    // Dense grid or hash: the dense one keeps the counting table small and in order.
-    const std::int64_t columns = entries ? std::int64_t{gx1} - gx0 + 1 : 1;
-    const std::int64_t rows = entries ? std::int64_t{gy1} - gy0 + 1 : 1;
-    m_dense = columns * rows <= std::max<std::int64_t>(1024, 4 * entries);
+    // A dense table when the occupied area is not much larger than the number of
+    // entries (the usual case: a screenful), packed cells otherwise.
+    const auto columns = static_cast<std::uint64_t>(std::int64_t{gx1} - gx0 + 1);
+    const auto rows = static_cast<std::uint64_t>(std::int64_t{gy1} - gy0 + 1);
+    m_dense = columns * rows <= static_cast<std::uint64_t>(std::max<std::int64_t>(1024, 4 * entries));
     m_gridX0 = gx0;
     m_gridY0 = gy0;
     m_columns = columns;
-    const std::size_t bucketCount = m_dense ? static_cast<std::size_t>(columns * rows)
-                                            : std::bit_ceil(std::max<std::size_t>(16, static_cast<std::size_t>(entries)));
-    m_hashShift = 64 - std::countr_zero(bucketCount);
+    m_columnBits = std::bit_width(columns - 1);
+    const Filter all{};
+    // Written field by field in place: an entry put together first and then copied
+    // stalls on reading back its parts.
+    const auto write = [&](Entry& entry, std::uint64_t cell, std::uint32_t i, std::int32_t y) {
+        const CellRange& r = m_ranges[i];
+        entry.box = boxes[i];
+        entry.cell = cell;
+        // The forward look stays within the row: no entry lies right of gx1.
+        entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(r.x1, gx1)} - r.x0);
+        entry.index = i;
+        entry.firstRow = y == r.y0;
+        entry.filter = filters.empty() ? all : filters[i];
+    };
 
-    // Counting sort by bucket, written straight into place: count, sum, then fill
-    // from the back, which walks each bucket's end down to its start, so afterwards
-    // m_bucketStart[b + 1] holds the start of bucket b; shift it into place.
+    // Grown, never cleared: every entry is written below before it is read.
+    if (m_sorted.size() < m_entryCount + 1) m_sorted.resize(m_entryCount + 1);
+    m_sorted[m_entryCount].cell = END;
+    if (!m_dense) {
+        m_packed.clear();
+        for (const std::uint32_t i : m_inGrid)
+            for (std::int32_t y = m_ranges[i].y0; y <= m_ranges[i].y1; ++y)
+                write(m_packed.emplace_back(), CellKey(m_ranges[i].x0, y), i, y);
+        m_sorter.Sort(m_packed, std::bit_width(rows - 1) + m_columnBits, [](const Entry& e) { return e.cell; });
+        std::copy(m_packed.begin(), m_packed.end(), m_sorted.begin());
+        return;
+    }
+
+    // Counting sort by cell, written straight into place: count, sum, then fill from
+    // the back, which walks each cell's end down to its start.
     // The occupied area drifts from call to call: grow with room to spare, so that a
     // crowd spreading out step by step does not reallocate at every step.
-    if (bucketCount + 1 > m_bucketStart.capacity()) m_bucketStart.reserve(2 * (bucketCount + 1));
-    m_bucketStart.assign(bucketCount + 1, 0);
+    const auto cells = static_cast<std::size_t>(columns * rows);
+    if (cells > m_cellEnd.capacity()) m_cellEnd.reserve(2 * cells);
+    m_cellEnd.assign(cells, 0);
     for (const std::uint32_t i : m_inGrid) {
         const CellRange& r = m_ranges[i];
-        for (std::int32_t y = r.y0; y <= r.y1; ++y)
-            for (std::int32_t x = r.x0; x <= r.x1; ++x) ++m_bucketStart[BucketOf(x, y) + 1];
+        for (std::int32_t y = r.y0; y <= r.y1; ++y) ++m_cellEnd[CellKey(r.x0, y)];
     }
-    for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b + 1] += m_bucketStart[b];
-    // Grown, never cleared: every entry is written below before it is read.
-    m_entryCount = static_cast<std::size_t>(entries);
-    if (m_sorted.size() < m_entryCount) m_sorted.resize(m_entryCount);
-    const Filter all{};
+    std::uint32_t sum = 0;
+    for (std::uint32_t& end : m_cellEnd) {
+        sum += end;
+        end = sum;
+    }
     for (auto it = m_inGrid.rbegin(); it != m_inGrid.rend(); ++it) {
         const std::uint32_t i = *it;
-        const CellRange& r = m_ranges[i];
-        const Filter& filter = filters.empty() ? all : filters[i];
-        for (std::int32_t y = r.y1; y >= r.y0; --y) {
-            const std::uint32_t row = y == r.y0 ? FIRST_ROW : 0;
-            for (std::int32_t x = r.x1; x >= r.x0; --x)
-                m_sorted[--m_bucketStart[BucketOf(x, y) + 1]] = {boxes[i], x, y, i, filter,
-                                                                  row | (x == r.x0 ? FIRST_COLUMN : 0)};
+        for (std::int32_t y = m_ranges[i].y1; y >= m_ranges[i].y0; --y) {
+            const std::uint64_t cell = CellKey(m_ranges[i].x0, y);
+            write(m_sorted[--m_cellEnd[cell]], cell, i, y);
         }
     }
-    for (std::size_t b = 0; b < bucketCount; ++b) m_bucketStart[b] = m_bucketStart[b + 1];
-    m_bucketStart[bucketCount] = static_cast<std::uint32_t>(m_entryCount);
 }
 
 }  // namespace engine

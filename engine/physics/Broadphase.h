@@ -2,21 +2,21 @@
 // Finds the pairs of overlapping bounds among many, in time near-linear in their
 // number.
 //
-// A uniform grid built on every call: the cell size follows the median object (a
-// sample of it), each object is entered in every cell it covers (a counting sort by
-// cell, written straight into place), and a pair found in several shared cells is
-// reported only from the cell holding the lower-left corner of the two bounds'
-// intersection, so no pair set is needed to drop duplicates. That cell is the
-// later of the two bounds' first columns and first rows (the cell of a coordinate
-// never decreases with it), so each entry carries whether its cell is its object's
-// first column and first row, and the test is one bitwise or. The grid is a dense
-// array over the occupied area when that is not much larger than the number of
-// entries (the usual case: a screenful), otherwise a hash of the cells (objects
-// scattered far apart). Every buffer is kept between calls, so a steady stream of
-// similar calls allocates nothing.
-// Objects that would cover more than LARGE_CELLS cells (one big object among many
-// small ones) stay out of the grid and are tested against everything; there are few
-// of them. Bounds that are not finite overlap nothing.
+// A uniform grid built on every call, its cell size following the median object (a
+// sample of it). Each object is entered once in every row of cells it covers, in the
+// column of its left edge, and the entries are sorted by row, then column: a
+// counting sort written straight into place over the occupied area, or, when the
+// objects are scattered so far apart that such a table would be mostly empty, a
+// radix sort of the packed cells. An entry then finds its partners by looking
+// forward along its row up to the column of its right edge: of two overlapping
+// entries in a row, the later one begins within that range of the earlier one. A
+// pair sharing several rows is reported only from the higher of the two objects'
+// first rows, which is a first row of one of them: one flag an entry. Few entries
+// an object and one short forward look an entry keep the branches few; every buffer
+// is kept between calls, so a steady stream of similar calls allocates nothing.
+// Objects that would span more than LARGE_ROWS rows (a tall one among many small
+// ones) stay out of the grid and are tested against everything; there are few of
+// them. Bounds that are not finite overlap nothing.
 //
 // An optional filter per object (a group bit and the groups it meets) drops pairs
 // before the caller sees them, from data the pair loop already holds.
@@ -25,13 +25,14 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/RadixSorter.h"
 #include "engine/physics/Shape.h"
 
 namespace engine {
 
 class Broadphase {
 public:
-    static constexpr int LARGE_CELLS = 64;
+    static constexpr int LARGE_ROWS = 64;
 
     // A pair is reported only when each one's `meets` holds the other's `bit`.
     struct Filter {
@@ -52,16 +53,16 @@ public:
     float CellSize() const { return m_cellSize; }
 
 private:
-    // An object in one cell; it carries a copy of the bounds and the filter so that
+    // An object in one row; it carries a copy of the bounds and the filter so that
     // the pair loop reads memory in order.
     struct Entry {
         Aabb box;
-        std::int32_t cellX, cellY;
+        std::uint64_t cell;     // row-major: sorting by it sorts by row, then column
+        std::uint32_t columnsAhead;  // cell + columnsAhead is the last cell to look at
         std::uint32_t index;
+        std::uint32_t firstRow;  // 1 in the object's lowest row
         Filter filter;
-        std::uint32_t firsts;  // FIRST_COLUMN and FIRST_ROW when this cell is one
     };
-    static constexpr std::uint32_t FIRST_COLUMN = 1, FIRST_ROW = 2;
     struct CellRange {
         std::int32_t x0, y0, x1, y1;
     };
@@ -77,12 +78,13 @@ private:
         const auto i = static_cast<std::int32_t>(c);  // toward zero; one down makes floor
         return i - static_cast<std::int32_t>(c < static_cast<float>(i));
     }
-    std::uint32_t BucketOf(std::int32_t x, std::int32_t y) const {
-        if (m_dense)
-            return static_cast<std::uint32_t>((std::int64_t{y} - m_gridY0) * m_columns + (std::int64_t{x} - m_gridX0));
-        return HashedBucketOf(x, y);
+    // Row-major: rows of m_columns cells when the table is dense, of 2^m_columnBits
+    // cells when it is packed for the radix sort.
+    std::uint64_t CellKey(std::int32_t x, std::int32_t y) const {
+        const auto row = static_cast<std::uint64_t>(std::int64_t{y} - m_gridY0);
+        const auto column = static_cast<std::uint64_t>(std::int64_t{x} - m_gridX0);
+        return m_dense ? row * m_columns + column : (row << m_columnBits) | column;
     }
-    std::uint32_t HashedBucketOf(std::int32_t x, std::int32_t y) const;
 
     static constexpr std::int32_t CELL_LIMIT = 1 << 30;
     static constexpr float LIMIT_F = static_cast<float>(CELL_LIMIT);
@@ -90,17 +92,23 @@ private:
 
     float m_cellSize = 1;
     float m_inverseCell = 1;
-    // The grid's layout for this call.
+    // The grid's layout for this call: its lowest row and the leftmost column an
+    // entry is in.
     bool m_dense = true;
     std::int32_t m_gridX0 = 0, m_gridY0 = 0;
-    std::int64_t m_columns = 1;
-    int m_hashShift = 0;
+    std::uint64_t m_columns = 1;
+    int m_columnBits = 0;
 
     std::vector<float> m_extents;
     std::vector<CellRange> m_ranges;
-    std::vector<Entry> m_sorted;  // only grows: its first m_entryCount are this call's
+    // Grows only: its first m_entryCount are this call's entries, then a sentinel
+    // whose cell ends every forward look.
+    static constexpr std::uint64_t END = ~std::uint64_t{0};
+    std::vector<Entry> m_sorted;
+    std::vector<Entry> m_packed;  // the entries to radix-sort
     std::size_t m_entryCount = 0;
-    std::vector<std::uint32_t> m_bucketStart;
+    RadixSorter<Entry> m_sorter;
+    std::vector<std::uint32_t> m_cellEnd;  // the dense table's counts, then ends
     std::vector<std::uint32_t> m_inGrid;
     std::vector<std::uint32_t> m_large;
     std::vector<std::uint8_t> m_isLarge;
@@ -109,26 +117,20 @@ private:
 template <class F>
 void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> filters, F&& onPair) {
     Build(boxes, filters);
-    const std::size_t buckets = m_bucketStart.empty() ? 0 : m_bucketStart.size() - 1;
     const Entry* sorted = m_sorted.data();
-    constexpr std::uint32_t BOTH_FIRSTS = FIRST_COLUMN | FIRST_ROW;
-    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
-        const std::uint32_t begin = m_bucketStart[bucket], end = m_bucketStart[bucket + 1];
-        for (std::uint32_t i = begin; i + 1 < end; ++i) {
-            const Entry& first = sorted[i];
-            const Aabb& a = first.box;
-            for (std::uint32_t j = i + 1; j < end; ++j) {
-                const Entry& second = sorted[j];
-                const Aabb& b = second.box;
-                // Without short cuts: the outcomes are as good as random to a branch
-                // predictor. A hashed bucket may hold several cells.
-                const bool report = (second.cellX == first.cellX) & (second.cellY == first.cellY) &
-                                    ((first.firsts | second.firsts) == BOTH_FIRSTS) &
-                                    ((first.filter.meets & second.filter.bit) != 0) &
-                                    ((second.filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) &
-                                    (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
-                if (report) onPair(first.index, second.index);
-            }
+    for (std::size_t i = 0; i < m_entryCount; ++i) {
+        const Entry& first = sorted[i];
+        const Aabb& a = first.box;
+        const std::uint64_t last = first.cell + first.columnsAhead;
+        for (const Entry* second = &first + 1; second->cell <= last; ++second) {
+            const Aabb& b = second->box;
+            // Without short cuts: the outcomes are as good as random to a branch
+            // predictor.
+            const bool report = ((first.firstRow | second->firstRow) != 0) &
+                                ((first.filter.meets & second->filter.bit) != 0) &
+                                ((second->filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) &
+                                (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
+            if (report) onPair(first.index, second->index);
         }
     }
     const auto meets = [&filters](std::uint32_t i, std::uint32_t j) {
