@@ -164,10 +164,11 @@ Node* BulletGenerator::GetHomingTarget(SHOT_CHARA side, const Node& origin, Vec3
     const Vec2 up = origin.Up().XY();
     Node* best = nullptr;
     float bestDistance = -1;
-    auto consider = [&](Node* candidate) {
-        const Vec2 v = (candidate->Position() - o).XY();
+    // The nearer test first: it is cheap, and the window's angle is rarely needed then.
+    auto consider = [&](Node* candidate, Vec3 at) {
+        const Vec2 v = (at - o).XY();
         const float distance = v.Length();
-        if (InWindow(v, up, angle) && (bestDistance < 0 || distance < bestDistance)) {
+        if ((bestDistance < 0 || distance < bestDistance) && InWindow(v, up, angle)) {
             best = candidate;
             bestDistance = distance;
         }
@@ -177,12 +178,13 @@ Node* BulletGenerator::GetHomingTarget(SHOT_CHARA side, const Node& origin, Vec3
         if (!child.CompareTag("Enemy") || !child.IsActiveInHierarchy()) return;
         const EnemyBase* enemy = EnemyOf(child);
         if (!enemy || enemy->m_isDead) return;
-        if (!NearField(child.Position(), main->m_screenRect)) return;
-        consider(&child);
+        const Vec3 at = child.Position();
+        if (!NearField(at, main->m_screenRect)) return;
+        consider(&child, at);
         for (const Ref<EnemyPartsBase>& partRef : enemy->m_enemyPartsList) {
             EnemyPartsBase* part = partRef.Get();
             if (!part || part->m_isDead || !part->GetNode()->IsActiveInHierarchy()) continue;
-            consider(part->GetNode());
+            consider(part->GetNode(), part->GetNode()->Position());
         }
     });
     return best;
