@@ -30,6 +30,56 @@ const RenderSystem::Kinds& RenderSystem::KindsOf(Component& c) {
     return *cached;
 }
 
+void RenderSystem::OrderWorldItems() {
+    // The items come in tree order and share a handful of places (layer, order): they
+    // are counted into their places and laid out place by place, which keeps tree order
+    // among equals without comparing each item with the others. Many places take the
+    // general sort.
+    static constexpr std::size_t MAX_PLACES = 32;
+    m_places.clear();
+    std::size_t place = 0;
+    for (WorldEntry& entry : m_worldItems) {
+        if (place >= m_places.size() || m_places[place].layer != entry.layer || m_places[place].order != entry.order) {
+            place = 0;
+            while (place < m_places.size() && (m_places[place].layer != entry.layer || m_places[place].order != entry.order))
+                ++place;
+            if (place == m_places.size()) {
+                if (m_places.size() == MAX_PLACES) {
+                    for (std::size_t i = 0; i < m_worldItems.size(); ++i) m_worldItems[i].index = static_cast<int>(i);
+                    std::sort(m_worldItems.begin(), m_worldItems.end(), [](const WorldEntry& a, const WorldEntry& b) {
+                        if (a.layer != b.layer) return a.layer < b.layer;
+                        return a.order != b.order ? a.order < b.order : a.index < b.index;
+                    });
+                    return;
+                }
+                m_places.push_back({entry.layer, entry.order, 0, 0});
+            }
+        }
+        ++m_places[place].count;
+        entry.index = static_cast<int>(place);  // its place for now; its tree order is where it stands
+    }
+    m_placeOrder.resize(m_places.size());
+    for (std::size_t i = 0; i < m_places.size(); ++i) m_placeOrder[i] = i;
+    std::sort(m_placeOrder.begin(), m_placeOrder.end(), [this](std::size_t a, std::size_t b) {
+        const Place& pa = m_places[a];
+        const Place& pb = m_places[b];
+        return pa.layer != pb.layer ? pa.layer < pb.layer : pa.order < pb.order;
+    });
+    std::size_t start = 0;
+    for (std::size_t id : m_placeOrder) {
+        m_places[id].start = start;
+        start += m_places[id].count;
+    }
+    m_sortedWorldItems.resize(m_worldItems.size());
+    for (std::size_t i = 0; i < m_worldItems.size(); ++i) {
+        WorldEntry entry = m_worldItems[i];
+        Place& at = m_places[static_cast<std::size_t>(entry.index)];
+        entry.index = static_cast<int>(i);
+        m_sortedWorldItems[at.start++] = entry;
+    }
+    m_worldItems.swap(m_sortedWorldItems);
+}
+
 void RenderSystem::Render() {
     World& world = World::Current();
     const ScreenSize screen = Devices::Screen();
@@ -63,10 +113,7 @@ void RenderSystem::Render() {
             entry.layer = entry.drawable->SortingLayerIndex();
             entry.order = entry.drawable->SortingOrder();
         }
-        std::sort(m_worldItems.begin(), m_worldItems.end(), [](const WorldEntry& a, const WorldEntry& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            return a.order != b.order ? a.order < b.order : a.index < b.index;
-        });
+        OrderWorldItems();
         WorldDrawContext context(m_list, *camera, screen);
         for (const WorldEntry& entry : m_worldItems) entry.drawable->DrawWorld(context);
     }

@@ -53,6 +53,8 @@ private:
         ScreenDrawable* drawable;
     };
     const Kinds& KindsOf(Component& c);
+    // Puts the world items in drawing order: by layer, then order, then tree order.
+    void OrderWorldItems();
 
     DrawList m_list;
     // Each known type once (held by pointer, so the cache's addresses stay), and a
@@ -62,6 +64,16 @@ private:
     static constexpr std::size_t KIND_CACHE = 64;
     std::array<const Kinds*, KIND_CACHE> m_kindCache{};
     std::vector<WorldEntry> m_worldItems;
+    // The ordering's scratch, kept for the next frame.
+    struct Place {
+        int layer;
+        int order;
+        std::size_t count;
+        std::size_t start;
+    };
+    std::vector<Place> m_places;
+    std::vector<std::size_t> m_placeOrder;
+    std::vector<WorldEntry> m_sortedWorldItems;
     std::vector<ScreenEntry> m_screenItems;
 };
 

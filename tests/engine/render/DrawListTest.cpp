@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/scene/TypeBuilder.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Camera.h"
@@ -196,3 +200,57 @@ TEST(TextureResize, BilinearResampleKeepsCornersAndFormat) {
     EXPECT_EQ(ResizeTexture(source, -5, 100000)->Width(), 0);
     EXPECT_EQ(ResizeTexture(Texture(0, 0), 3, 3)->GetPixel(1, 1), (Color32{}));
 }
+
+// Many sprites in a tree, a few places (layer, order) shared by many of them or more
+// places than the counting takes: either way, by layer, then order, then tree order.
+class DrawOrderByPlaces : public DrawListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DrawOrderByPlaces, FollowsLayerThenOrderThenTreeOrder) {
+    rendertest::FakeVideo video({720, 1280});
+    Node::Create("Camera")->AddComponent<Camera>();
+    const auto sprite = Sprite::Create(std::make_shared<Texture>(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f});
+    const std::vector<std::string> layers{"Background", "Default", "Front"};
+    const int orders = GetParam();
+    Random random(3);
+    struct Expected {
+        int layer, order, tree;
+        std::string source;
+    };
+    std::vector<Expected> expected;
+    std::vector<Node*> groups;
+    for (int g = 0; g < 8; ++g) groups.push_back(Node::Create("Group" + std::to_string(g)));
+    for (int i = 0; i < 300; ++i) {
+        const int layer = random.Range(0, 3), order = random.Range(0, orders);
+        // Each group's sprites come after the ones made earlier in the same group, and
+        // groups in the tree stand in the order they were made.
+        Node* node = Node::Create("S" + std::to_string(i), groups[static_cast<std::size_t>(random.Range(0, 8))]);
+        auto* renderer = node->AddComponent<SpriteRenderer>();
+        renderer->m_sprite = sprite;
+        renderer->m_sortingLayerName = layers[static_cast<std::size_t>(layer)];
+        renderer->m_sortingOrder = order;
+        expected.push_back({SortingLayers::IndexOf(renderer->m_sortingLayerName), order, 0, "sprite:" + node->Name()});
+    }
+    // Tree order: group by group, each in making order.
+    std::vector<std::string> treeOrder;
+    for (Node* group : groups)
+        for (const Node* child : group->Children()) treeOrder.push_back("sprite:" + child->Name());
+    for (Expected& e : expected)
+        e.tree = static_cast<int>(std::find(treeOrder.begin(), treeOrder.end(), e.source) - treeOrder.begin());
+    std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order != b.order ? a.order < b.order : a.tree < b.tree;
+    });
+    std::vector<std::string> want;
+    for (const Expected& e : expected) want.push_back(e.source);
+
+    world.Step(0.016f);
+    EXPECT_EQ(Sources(world.System<RenderSystem>().LastFrame()), want);
+    // The same again from the kept scratch of the first frame.
+    world.Step(0.016f);
+    EXPECT_EQ(Sources(world.System<RenderSystem>().LastFrame()), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DrawOrderByPlaces, ::testing::Values(2, 40),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param * 3) + "Places";
+                         });
