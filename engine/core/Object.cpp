@@ -7,20 +7,24 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Slot 0 is never handed out, so a zeroed handle is always none.
 struct SlotTable {
+    SlotTable() { Publish(); }
     std::vector<Slot> slots{Slot{}};
     std::vector<std::uint32_t> free;
+    // Lets the inline Resolve read the entries.
+    void Publish() {
+        detail::g_objectSlots = slots.data();
+        detail::g_objectSlotCount = static_cast<std::uint32_t>(slots.size());
+    }
 };
 
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    // Never destroyed: objects of static worlds go after every other static.
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 }  // namespace
@@ -36,6 +40,7 @@ Object::Object() {
     } else {
         m_slot = static_cast<std::uint32_t>(table.slots.size());
         table.slots.push_back({});
+        table.Publish();
     }
     table.slots[m_slot].object = this;
 }
@@ -50,13 +55,6 @@ Object::~Object() {
 }
 
 std::uint32_t Object::SlotGeneration() const { return Table().slots[m_slot].generation; }
-
-Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
-    const SlotTable& table = Table();
-    if (slot >= table.slots.size()) return nullptr;
-    const Slot& entry = table.slots[slot];
-    return entry.generation == generation ? entry.object : nullptr;
-}
 
 void Object::MarkDestroyed() {
     if (m_destroyed) return;

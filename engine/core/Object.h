@@ -36,7 +36,8 @@ public:
     std::uint32_t SlotIndex() const { return m_slot; }
     std::uint32_t SlotGeneration() const;
 
-    // Resolves a slot to its live object, or nullptr.
+    // Resolves a slot to its live object, or nullptr. Inline: every handle read
+    // comes here, thousands of times a frame.
     static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
 
 protected:
@@ -48,6 +49,23 @@ private:
     std::uint32_t m_slot = 0;
     bool m_destroyed = false;
 };
+
+namespace detail {
+// The slot table's entries, as the table in Object.cpp keeps them (it points these
+// at its storage whenever that moves).
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+inline ObjectSlot* g_objectSlots = nullptr;
+inline std::uint32_t g_objectSlotCount = 0;
+}  // namespace detail
+
+inline Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
+    if (slot >= detail::g_objectSlotCount) return nullptr;
+    const detail::ObjectSlot& entry = detail::g_objectSlots[slot];
+    return entry.generation == generation ? entry.object : nullptr;
+}
 
 // A weak handle. Reads as none once its object is destroyed.
 template <class T>
