@@ -27,23 +27,28 @@ void DrawCanvas(const Canvas& canvas, UIDrawContext& context) {
     std::vector<UILayout::Element> elements;
     UILayout::Walk(canvas, [&](const UILayout::Element& e) { elements.push_back(e); });
     std::vector<std::pair<const Graphic*, Color>> tints;
+    // (The components are visited in place: a list of them per element and frame was
+    // most of the frame's allocations.)
     for (const auto& e : elements)
-        for (const Button* button : e.node->GetComponents<Button>())
-            if (button->IsActiveAndEnabled() && !button->IsInteractable())
+        e.node->ForEachComponent([&](Component& c) {
+            const auto* button = dynamic_cast<const Button*>(&c);
+            if (button && button->IsActiveAndEnabled() && !button->IsInteractable())
                 if (const Graphic* target = button->TargetGraphic()) tints.emplace_back(target, button->m_disabledColor);
+        });
     for (const auto& e : elements) {
         // Wholly clipped away (a list entry scrolled out of its viewport): nothing to draw.
         if (e.clip.width >= 0) {
             const Rect visible = UILayout::Intersect(e.placement.rect, e.clip);
             if (visible.width <= 0 || visible.height <= 0) continue;
         }
-        for (Graphic* graphic : e.node->GetComponents<Graphic>()) {
-            if (!graphic->IsEnabled()) continue;
+        e.node->ForEachComponent([&](Component& c) {
+            auto* graphic = dynamic_cast<Graphic*>(&c);
+            if (!graphic || !graphic->IsEnabled()) return;
             Color color = graphic->m_color;
             for (const auto& [target, tint] : tints)
                 if (target == graphic) color = color * tint;
             graphic->Draw(context, e, color);
-        }
+        });
     }
 }
 
