@@ -401,7 +401,7 @@ void Animator::FireEvents(double from, double to) {
     }
 }
 
-const std::vector<Animator::Binding>& Animator::BindingsFor(const AnimationClip& clip) {
+std::shared_ptr<const std::vector<Animator::Binding>> Animator::BindingsFor(const AnimationClip& clip) {
     if (const auto it = m_bindings.find(&clip); it != m_bindings.end()) return it->second;
     std::vector<Binding> bindings;
     Node* root = GetNode();
@@ -437,7 +437,7 @@ const std::vector<Animator::Binding>& Animator::BindingsFor(const AnimationClip&
         }
         bindings.push_back(std::move(binding));
     }
-    return m_bindings.emplace(&clip, std::move(bindings)).first->second;
+    return m_bindings.emplace(&clip, std::make_shared<const std::vector<Binding>>(std::move(bindings))).first->second;
 }
 
 void Animator::WriteCurves() {
@@ -447,10 +447,10 @@ void Animator::WriteCurves() {
     const double length = clip->Length();
     const float t = static_cast<float>(clip->IsLooping() ? std::fmod(m_time, length) : std::min(m_time, length));
     const std::uint64_t generation = m_generation;
-    // Copied: activating a node or enabling a component may call back into us.
-    const std::vector<Binding> bindings = BindingsFor(*clip);
+    // Held: activating a node or enabling a component may call back into us.
+    const auto bindings = BindingsFor(*clip);
     using P = AnimationClip::Property;
-    for (const auto& binding : bindings) {
+    for (const auto& binding : *bindings) {
         Node* node = binding.node.Get();
         if (!node) continue;
         const auto v = AnimationClip::Sample(*binding.curve, t);

@@ -122,7 +122,9 @@ private:
     void FireEvents(double from, double to);
     void WriteCurves();
     void ApplyMatch();
-    const std::vector<Binding>& BindingsFor(const AnimationClip& clip);
+    // Shared, so that a writer keeps its list while callbacks it causes clear the cache
+    // (a copy per frame and animator was most of the animators' allocations).
+    std::shared_ptr<const std::vector<Binding>> BindingsFor(const AnimationClip& clip);
     // Index of a parameter of this type, or -1 after a log line.
     int ParameterFor(const std::string& name, AnimatorController::ParameterType type, const char* setter) const;
     // A parameter's value (its default until the animator is set up), and a write.
@@ -143,7 +145,7 @@ private:
     int m_playDepth = 0;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> m_behaviours;  // per state
     std::vector<std::unique_ptr<StateMachineBehaviour>> m_retired;
-    std::unordered_map<const AnimationClip*, std::vector<Binding>> m_bindings;
+    std::unordered_map<const AnimationClip*, std::shared_ptr<const std::vector<Binding>>> m_bindings;
     std::unordered_set<std::string> m_warned;
     Match m_match;
 };
