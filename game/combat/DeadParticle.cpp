@@ -38,9 +38,11 @@ bool DeadParticle::Finished(float deltaTime, const std::string& owner) {
     Node* node = m_node.Get();
     if (!node) return true;
     if (ParticleSystem* own = m_own.Get(); own && own->IsStopped()) return true;
+    // Asked every frame while a trail or effect dies out: visited in place, not listed.
     bool alive = false;
-    for (ParticleSystem* system : node->GetComponentsInChildren<ParticleSystem>())
-        alive = alive || system->IsAlive(false);
+    node->ForEachComponentInChildren<ParticleSystem>(false, [&alive](const ParticleSystem& system) {
+        alive = alive || system.IsAlive(false);
+    });
     if (!alive) return true;
     m_elapsed += deltaTime;
     if (m_elapsed < m_limit) return false;
