@@ -102,11 +102,11 @@ void PhysicsSystem::EndContactsOf(Collider& collider) {
     // deactivated: only the other side does.
     const bool ownSideReceives = !collider.IsEnabled();
     for (Contact& contact : m_contacts) {
-        if (contact.dead || (contact.a.raw != &collider && contact.b.raw != &collider)) continue;
+        if (contact.dead || (contact.a.collider != &collider && contact.b.collider != &collider)) continue;
         contact.dead = true;
         m_anyDead = true;
-        --contact.a.raw->m_contactCount;
-        --contact.b.raw->m_contactCount;
+        --contact.a.collider->m_contactCount;
+        --contact.b.collider->m_contactCount;
         m_pendingEnds.push_back({contact, &collider, ownSideReceives});
     }
 }
@@ -225,15 +225,11 @@ void PhysicsSystem::FindTouching() {
 
 void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) const {
     Node* bodyNode = proxy.bodyNode != proxy.node ? proxy.bodyNode : nullptr;
+    if (side.collider == proxy.collider && side.bodyNodeRaw == bodyNode && side.bodyEpoch == m_bodyEpoch) return;
+    side.collider = proxy.collider;
+    side.node = proxy.node;
     // Raw pointers cannot tell a reclaimed node from a new one at the same address;
-    // the body epoch can, as a body node only goes with its body.
-    if (side.raw == proxy.collider && side.bodyNodeRaw == bodyNode && side.bodyEpoch == m_bodyEpoch) return;
-    if (side.raw != proxy.collider) {
-        side.collider = proxy.collider;
-        side.raw = proxy.collider;
-        side.nodeRaw = proxy.node;
-        side.node = proxy.node;
-    }
+    // the body epoch can, so the handle is taken again whenever it moved.
     side.bodyNodeRaw = bodyNode;
     side.bodyNode = bodyNode;
     side.bodyEpoch = m_bodyEpoch;
@@ -276,13 +272,9 @@ void PhysicsSystem::UpdateContacts() {
 }
 
 void PhysicsSystem::EndContact(Contact& contact) {
-    // Both colliders still exist (one going away would have ended the contact
-    // already); the check only keeps a missed notice from touching freed memory.
-    Collider* a = contact.a.collider.Get();
-    Collider* b = contact.b.collider.Get();
-    if (a) --a->m_contactCount;
-    if (b) --b->m_contactCount;
-    if (a && b) m_ended.push_back(std::move(contact));
+    --contact.a.collider->m_contactCount;
+    --contact.b.collider->m_contactCount;
+    m_ended.push_back(std::move(contact));
 }
 
 void PhysicsSystem::DropDeadContacts() {
@@ -303,10 +295,10 @@ void PhysicsSystem::Dispatch() {
         // The receivers told first are the nodes and the colliders themselves.
         if (i + PREFETCH_OBJECT < m_contacts.size()) {
             const Contact& ahead = m_contacts[i + PREFETCH_OBJECT];
-            Prefetch(ahead.a.nodeRaw);
-            Prefetch(ahead.b.nodeRaw);
-            Prefetch(ahead.a.raw);
-            Prefetch(ahead.b.raw);
+            Prefetch(ahead.a.node);
+            Prefetch(ahead.b.node);
+            Prefetch(ahead.a.collider);
+            Prefetch(ahead.b.collider);
         }
         Deliver(m_contacts[i]);
     }
@@ -323,9 +315,9 @@ void PhysicsSystem::Deliver(Contact& contact) {
     for (int s = 0; s < 2; ++s) {
         if (contact.dead) return;
         Side& self = s == 0 ? contact.a : contact.b;
-        Collider& other = *(s == 0 ? contact.b.raw : contact.a.raw);
+        Collider& other = *(s == 0 ? contact.b.collider : contact.a.collider);
         if (call == Call::Begin) self.began = true;
-        Tell(self.nodeRaw, call, other, stillOn);
+        Tell(self.node, call, other, stillOn);
         Tell(self.bodyNodeRaw, call, other, stillOn);
     }
 }
@@ -333,19 +325,20 @@ void PhysicsSystem::Deliver(Contact& contact) {
 void PhysicsSystem::DeliverEnd(const Contact& contact, const Collider* gone, bool goneSideReceives) {
     for (int s = 0; s < 2; ++s) {
         const Side& self = s == 0 ? contact.a : contact.b;
-        if (!self.began || (self.raw == gone && !goneSideReceives)) continue;
-        // The other collider may be gone by now; its memory lasts to the frame's end.
-        Collider& other = *(s == 0 ? contact.b.raw : contact.a.raw);
-        const auto selfAlive = [&self] { return self.collider.Get() != nullptr; };
-        Tell(self.node.Get(), Call::End, other, selfAlive);
-        Tell(self.bodyNode.Get(), Call::End, other, selfAlive);
+        if (!self.began || (self.collider == gone && !goneSideReceives)) continue;
+        // Either collider may be gone by now (a destroyed node reads as inactive); the
+        // memory of both lasts to the frame's end.
+        Collider& other = *(s == 0 ? contact.b.collider : contact.a.collider);
+        const auto selfAlive = [&self] { return !self.collider->IsDestroyed(); };
+        Tell(self.node, Call::End, other, selfAlive);
+        Tell(self.bodyEpoch == m_bodyEpoch ? self.bodyNodeRaw : self.bodyNode.Get(), Call::End, other, selfAlive);
     }
 }
 
 std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
     std::vector<std::pair<Collider*, Collider*>> out;
     for (const Contact& c : m_contacts)
-        if (!c.dead && c.a.collider && c.b.collider) out.emplace_back(c.a.raw, c.b.raw);
+        if (!c.dead) out.emplace_back(c.a.collider, c.b.collider);
     return out;
 }
 

@@ -36,17 +36,19 @@ private:
     enum class Event : std::uint8_t { Begin, Stay };
 
     struct Side {
-        Ref<Collider> collider;
-        Collider* raw = nullptr;  // to pass a destroyed collider to the survivor
-        // The receivers: the collider's node, and its body's node when that is
-        // another node. The raw pointers serve begin and stay (a contact still on
-        // has both alive), the handles serve ends.
-        Node* nodeRaw = nullptr;
+        // A contact in the table that is not dead has both colliders alive: one going
+        // away marks its contacts dead at once (ComponentGone), and their ends go out
+        // before the frame's end reclaims its memory. So plain pointers serve for the
+        // colliders and their nodes.
+        Collider* collider = nullptr;
+        Node* node = nullptr;
+        // The body's node when that is another node. Good while no body has come or
+        // gone since bodyEpoch (a body node only goes with its body); the handle
+        // serves after that.
         Node* bodyNodeRaw = nullptr;
-        Ref<Node> node;
         Ref<Node> bodyNode;
-        std::uint32_t bodyEpoch = 0;  // m_bodyEpoch when the handles were taken
-        bool began = false;           // this side's receivers have had the begin
+        std::uint32_t bodyEpoch = 0;
+        bool began = false;  // this side's receivers have had the begin
     };
     struct Contact {
         std::uint64_t key = 0;
