@@ -136,7 +136,7 @@ void ParticleSystem::StopSelf(StopBehavior behavior) {
 void ParticleSystem::RestartCycle() {
     m_time = 0;
     m_emitDebt = 0;
-    m_sortedBursts = m_bursts;
+    m_sortedBursts.assign(m_bursts.begin(), m_bursts.end());
     // Bursts are few: a stable insertion sort, without the buffer std::stable_sort
     // takes on every restart of a pooled effect.
     for (std::size_t i = 1; i < m_sortedBursts.size(); ++i) {

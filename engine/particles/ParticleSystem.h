@@ -24,6 +24,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldDrawable.h"
@@ -102,8 +103,11 @@ public:
     bool EmissionEnabled() const { return m_emissionEnabled; }
     void SetEmissionEnabled(bool enabled) { m_emissionEnabled = enabled; }
 
+    // In recycled memory: hit effects beyond their pool are made new every few frames,
+    // and each one's lists would otherwise come from the heap.
+    using ParticleList = std::vector<Particle, RecyclingAllocator<Particle>>;
     int ParticleCount() const { return static_cast<int>(m_particles.size()); }
-    const std::vector<Particle>& Particles() const { return m_particles; }
+    const ParticleList& Particles() const { return m_particles; }
     // A particle's position in world space.
     Vec3 WorldPosition(const Particle& particle) const;
 
@@ -184,8 +188,8 @@ private:
     float m_time = 0;
     float m_emitDebt = 0;  // fraction of a particle owed to the rate
     std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
-    std::vector<Burst> m_sortedBursts;
-    std::vector<Particle> m_particles;
+    std::vector<Burst, RecyclingAllocator<Burst>> m_sortedBursts;
+    ParticleList m_particles;
     bool m_wasActive = false;
     bool m_havePrevious = false;
     Vec3 m_previousPosition;
