@@ -85,14 +85,14 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     const Filter all{};
     // Written field by field in place: an entry put together first and then copied
     // stalls on reading back its parts.
-    const auto write = [&](Entry& entry, std::uint64_t cell, std::uint32_t i, std::int32_t y) {
+    const auto write = [&](Entry& entry, std::uint64_t cell, std::uint32_t i, bool firstRow) {
         const CellRange& r = m_ranges[i];
         entry.box = boxes[i];
         entry.cell = cell;
         // The forward look stays within the row: no entry lies right of gx1.
         entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(r.x1, gx1)} - r.x0);
         entry.index = i;
-        entry.firstRow = y == r.y0;
+        entry.firstRow = firstRow;
         entry.filter = filters.empty() ? all : filters[i];
     };
 
@@ -103,14 +103,15 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
         m_packed.clear();
         for (const std::uint32_t i : m_inGrid)
             for (std::int32_t y = m_ranges[i].y0; y <= m_ranges[i].y1; ++y)
-                write(m_packed.emplace_back(), CellKey(m_ranges[i].x0, y), i, y);
+                write(m_packed.emplace_back(), CellKey(m_ranges[i].x0, y), i, y == m_ranges[i].y0);
         m_sorter.Sort(m_packed, std::bit_width(rows - 1) + m_columnBits, [](const Entry& e) { return e.cell; });
         std::copy(m_packed.begin(), m_packed.end(), m_sorted.begin());
         return;
     }
 
-    // Counting sort by cell, written straight into place: count, sum, then fill from
-    // the back, which walks each cell's end down to its start.
+    // Counting sort by cell: count, sum, then fill from the back, which walks each
+    // cell's end down to its start. What is scattered is a small slot an entry, which
+    // stays in the cache; the entries are then written in order.
     // The occupied area drifts from call to call: grow with room to spare, so that a
     // crowd spreading out step by step does not reallocate at every step.
     const auto cells = static_cast<std::size_t>(columns * rows);
@@ -125,12 +126,18 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
         sum += end;
         end = sum;
     }
+    if (m_slots.size() < m_entryCount) m_slots.resize(m_entryCount);
     for (auto it = m_inGrid.rbegin(); it != m_inGrid.rend(); ++it) {
         const std::uint32_t i = *it;
-        for (std::int32_t y = m_ranges[i].y1; y >= m_ranges[i].y0; --y) {
-            const std::uint64_t cell = CellKey(m_ranges[i].x0, y);
-            write(m_sorted[--m_cellEnd[cell]], cell, i, y);
+        const CellRange& r = m_ranges[i];
+        for (std::int32_t y = r.y1; y >= r.y0; --y) {
+            const auto cell = static_cast<std::uint32_t>(CellKey(r.x0, y));
+            m_slots[--m_cellEnd[cell]] = {cell, i | (y == r.y0 ? FIRST_ROW_SLOT : 0)};
         }
+    }
+    for (std::size_t e = 0; e < m_entryCount; ++e) {
+        const Slot slot = m_slots[e];
+        write(m_sorted[e], slot.cell, slot.object & ~FIRST_ROW_SLOT, (slot.object & FIRST_ROW_SLOT) != 0);
     }
 }
 

@@ -63,6 +63,13 @@ private:
         std::uint32_t firstRow;  // 1 in the object's lowest row
         Filter filter;
     };
+    // An entry's place in the dense table's counting sort: its cell (below 2^32 there,
+    // as the table is small), and its object with the first-row flag on top.
+    struct Slot {
+        std::uint32_t cell;
+        std::uint32_t object;
+    };
+    static constexpr std::uint32_t FIRST_ROW_SLOT = std::uint32_t{1} << 31;
     struct CellRange {
         std::int32_t x0, y0, x1, y1;
     };
@@ -106,6 +113,7 @@ private:
     static constexpr std::uint64_t END = ~std::uint64_t{0};
     std::vector<Entry> m_sorted;
     std::vector<Entry> m_packed;  // the entries to radix-sort
+    std::vector<Slot> m_slots;
     std::size_t m_entryCount = 0;
     RadixSorter<Entry> m_sorter;
     std::vector<std::uint32_t> m_cellEnd;  // the dense table's counts, then ends
