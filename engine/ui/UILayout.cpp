@@ -90,17 +90,19 @@ struct Walker {
         Rect childClip = clip;
         for (const Node* viewport : viewports)
             if (viewport == &node) childClip = Intersect(clip, placement.rect);
-        const std::vector<Node*> children = node.Children();
+        // The children are walked in place (a copy of each list every frame was most of
+        // the frame's allocations); visitors only look.
         if (const auto* group = GroupOf(node)) {
             float offset = 0;
-            for (Node* child : children) {
-                if (!child->IsActiveInHierarchy()) continue;
-                Visit(*child, PlaceInGroup(placement, *group, *child, offset), childClip);
-                offset += VerticalLayoutGroup::ChildHeight(*child) + group->m_spacing;
-            }
+            node.ForEachChild([&](Node& child) {
+                if (!child.IsActiveInHierarchy()) return;
+                Visit(child, PlaceInGroup(placement, *group, child, offset), childClip);
+                offset += VerticalLayoutGroup::ChildHeight(child) + group->m_spacing;
+            });
         } else {
-            for (Node* child : children)
-                if (child->IsActiveInHierarchy()) Visit(*child, PlaceFree(placement, *child), childClip);
+            node.ForEachChild([&](Node& child) {
+                if (child.IsActiveInHierarchy()) Visit(child, PlaceFree(placement, child), childClip);
+            });
         }
     }
 };

@@ -43,7 +43,7 @@ Canvas* CanvasOf(const Node& node);
 
 // Calls `visit` for the canvas's node and every active node below it, parents before
 // children, earlier siblings first. Descendants of a scroll view's viewport are
-// clipped to it.
+// clipped to it. `visit` only looks: it must not add, remove or move nodes.
 void Walk(const Canvas& canvas, const std::function<void(const Element&)>& visit);
 
 // The part of `a` inside `b`; either with a width below 0 counts as everything.
