@@ -11,15 +11,14 @@ if(MUGSHOT_WERROR)
   list(APPEND MUGSHOT_WARNINGS -Werror)
 endif()
 
-if(MUGSHOT_FUZZ)
-  # Coverage for everything the targets reach, not only the target files.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
-  add_link_options(-fsanitize=address,undefined)
-endif()
-
-if(MUGSHOT_SANITIZE)
+# Fuzz targets run under the sanitizers too; one build can be both (ci-sanitize).
+if(MUGSHOT_SANITIZE OR MUGSHOT_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(MUGSHOT_FUZZ)
+  # Coverage for everything the targets reach, not only the target files.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # mugshot_module(NAME DIRS dir... [DEPS lib...])

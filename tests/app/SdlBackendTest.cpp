@@ -19,10 +19,11 @@
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlVideo.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/platform/Devices.h"
 #include "engine/render/Texture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if MUGSHOT_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -35,7 +36,7 @@ namespace {
 // allocations they never free (in the driver, drawn from its first use); the leak
 // checker is not to count those.
 struct LibraryAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if MUGSHOT_ADDRESS_SANITIZER
     __lsan::ScopedDisabler disabler;
 #endif
 };

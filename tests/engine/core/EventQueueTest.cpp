@@ -58,5 +58,4 @@ TEST(EventQueueTest, TheFailureProvidersAnswerThroughTheQueueAndDropEventsOfGone
         PlatformEvents::Drain();  // the ad is gone: its event does nothing
         EXPECT_EQ(events, c.expected);
     }
-    EXPECT_EQ(&Platform::Ads() == nullptr, false);
 }

@@ -19,11 +19,7 @@
 #include "game/frame/PauseManager.h"
 #include "game/records/ConfigData.h"
 #include "game/ui/FadeManager.h"
-// GCC 12 misreads the byte inserts of the WAV writer once inlined here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #include "game/ui/SoundTestSupport.h"
-#pragma GCC diagnostic pop
 
 using namespace engine;
 using namespace game;

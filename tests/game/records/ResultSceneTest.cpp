@@ -17,11 +17,7 @@
 #include "game/records/ResultButtonEvent.h"
 #include "game/records/ResultPanel.h"
 #include "game/records/ResultScene.h"
-// GCC 12 sees a false overflow in the WAV writer's byte appends once they are inlined here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
 #include "game/ui/SoundTestSupport.h"
-#pragma GCC diagnostic pop
 
 using namespace engine;
 using namespace game;

@@ -21,6 +21,11 @@
 namespace soundtest {
 
 // A short 16-bit mono WAV of silence.
+// GCC 12 sees a false overflow in the byte appends once they are inlined into a test.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 inline void WriteWav(const std::filesystem::path& file, int samples = 800) {
     std::filesystem::create_directories(file.parent_path());
     const std::uint32_t rate = 8000, dataSize = static_cast<std::uint32_t>(samples) * 2;
@@ -37,6 +42,9 @@ inline void WriteWav(const std::filesystem::path& file, int samples = 800) {
     bytes.resize(bytes.size() + dataSize, 0);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Clips "bgm_a", "bgm_b", "bgm_title" and "se_01", "se_hit" in a temporary asset
 // folder (with a copy of a fixture folder's assets, when one is named), a fresh
