@@ -26,8 +26,9 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept;
     // Over-aligned types take the heap's aligned form.
     static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
-    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
-        ::operator delete(block, size, alignment);
+    static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+        // The unsized form: clang provides sized deallocation only on request.
+        ::operator delete(block, alignment);
     }
 
     // True from the moment Destroy() was asked for this object.
