@@ -3,14 +3,8 @@
 #include <array>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MUGSHOT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MUGSHOT_ASAN 1
-#endif
-#endif
-#ifdef MUGSHOT_ASAN
+#include "engine/core/Sanitizer.h"
+#if MUGSHOT_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -36,13 +30,13 @@ FreeLists& Lists() {
 std::size_t ClassOf(std::size_t size) { return (size + GRAIN - 1) / GRAIN - 1; }
 
 void Poison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
-#ifdef MUGSHOT_ASAN
+#if MUGSHOT_ADDRESS_SANITIZER
     ASAN_POISON_MEMORY_REGION(block, size);
 #endif
 }
 
 void Unpoison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
-#ifdef MUGSHOT_ASAN
+#if MUGSHOT_ADDRESS_SANITIZER
     ASAN_UNPOISON_MEMORY_REGION(block, size);
 #endif
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/RecycledMemory.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/core/World.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if MUGSHOT_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
-#define MUGSHOT_TEST_ASAN 1
 #endif
 
 using namespace engine;
@@ -101,7 +101,7 @@ TEST(RecycledMemory, ManyRoundsOfMakingAndDestroyingKeepEveryHandleHonest) {
     for (const Ref<Node>& ref : gone) EXPECT_FALSE(ref);
 }
 
-#ifdef MUGSHOT_TEST_ASAN
+#if MUGSHOT_ADDRESS_SANITIZER
 TEST(RecycledMemory, AReclaimedObjectIsPoisonedUntilReused) {
     World world;
     Node* node = MakeShip("a");
