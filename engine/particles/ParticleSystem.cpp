@@ -52,8 +52,9 @@ Color Draw(const ParticleSystem::ColorRange& range) {
 }
 
 // Linear between the keys around t (keys in any order); the nearest key outside.
-template <class Key, class Value, class Get, class Mix>
-Value Evaluate(const std::vector<Key>& keys, float t, Value fallback, Get get, Mix mix) {
+template <class Keys, class Value, class Get, class Mix>
+Value Evaluate(const Keys& keys, float t, Value fallback, Get get, Mix mix) {
+    using Key = typename Keys::value_type;
     const Key* before = nullptr;
     const Key* after = nullptr;
     for (const auto& key : keys) {

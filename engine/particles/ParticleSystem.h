@@ -103,9 +103,12 @@ public:
     bool EmissionEnabled() const { return m_emissionEnabled; }
     void SetEmissionEnabled(bool enabled) { m_emissionEnabled = enabled; }
 
-    // In recycled memory: hit effects beyond their pool are made new every few frames,
-    // and each one's lists would otherwise come from the heap.
-    using ParticleList = std::vector<Particle, RecyclingAllocator<Particle>>;
+    // Every list lives in recycled memory: hit effects and trails beyond their pool are
+    // copied from their template every few frames, and each copy's lists (the scene
+    // fields as well as the particles) would otherwise come from the heap.
+    template <class T>
+    using List = std::vector<T, RecyclingAllocator<T>>;
+    using ParticleList = List<Particle>;
     int ParticleCount() const { return static_cast<int>(m_particles.size()); }
     const ParticleList& Particles() const { return m_particles; }
     // A particle's position in world space.
@@ -137,13 +140,13 @@ public:
     int m_maxParticles = 1000;
     bool m_emissionEnabled = true;
     float m_rateOverTime = 10;  // particles a second
-    std::vector<Burst> m_bursts;
+    List<Burst> m_bursts;
     Shape m_shape = Shape::Cone;
     float m_shapeRadius = 1;
     float m_shapeAngle = 25;     // cone half-angle, degrees
     float m_shapeRotation = 0;   // turns the emission axis (the node's up) by degrees
-    std::vector<ColorKey> m_colorOverLifetime;  // empty: unchanged
-    std::vector<SizeKey> m_sizeOverLifetime;    // empty: unchanged
+    List<ColorKey> m_colorOverLifetime;  // empty: unchanged
+    List<SizeKey> m_sizeOverLifetime;    // empty: unchanged
     std::shared_ptr<Sprite> m_sprite;
     std::string m_sortingLayerName = "Default";  // a name from SortingLayers::Names()
     int m_sortingOrder = 0;
@@ -188,7 +191,7 @@ private:
     float m_time = 0;
     float m_emitDebt = 0;  // fraction of a particle owed to the rate
     std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
-    std::vector<Burst, RecyclingAllocator<Burst>> m_sortedBursts;
+    List<Burst> m_sortedBursts;
     ParticleList m_particles;
     bool m_wasActive = false;
     bool m_havePrevious = false;

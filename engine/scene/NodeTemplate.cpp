@@ -47,14 +47,18 @@ const Node* NodeTemplate::BuildPrototype() const {
     return m_prototype.Get();
 }
 
+const NodeName& NodeTemplate::CloneName() const {
+    if (!m_cloneName) m_cloneName = Node::MakeName(Name() + "(Clone)");
+    return m_cloneName;
+}
+
 Node* NodeTemplate::MakeInstance(Node* parent, Scene* scene, const Vec3* position, const float* rotation) const {
     // Copied from the prototype when every component can be; a broken template is read
     // again, so that each attempt reports its error.
     const Node* prototype = BuildPrototype();
     if (prototype && !m_copyable) prototype = nullptr;
     try {
-        if (!m_cloneName) m_cloneName = Node::MakeName(Name() + "(Clone)");
-        return SceneBuilder::BuildFromTemplate(*this, prototype, m_cloneName,
+        return SceneBuilder::BuildFromTemplate(*this, prototype, CloneName(),
                                                {.parent = parent, .scene = scene, .position = position, .rotation = rotation});
     } catch (const ContentError& error) {
         Log::Error(error.what());

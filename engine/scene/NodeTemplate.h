@@ -38,6 +38,10 @@ public:
     // no lookup finds it. Null (logged once) if the template has a content error.
     const Node* Prototype() const;
 
+    // The name of every instance's root, the template's name + "(Clone)"; made once and
+    // shared, so asking for it (pools look instances up by it) allocates nothing.
+    const NodeName& CloneName() const;
+
 private:
     friend Node* Instantiate(const NodeTemplate&, Node*);
     friend Node* Instantiate(const NodeTemplate&, Vec3, float, Node*);
@@ -56,7 +60,7 @@ private:
     mutable bool m_copyable = false;
     mutable Ref<Node> m_failedUnder;  // the prototype holder of the world it failed in
     mutable std::string m_failure;
-    mutable NodeName m_cloneName;  // made once: every instance's root shares it
+    mutable NodeName m_cloneName;  // made on first use
     mutable bool m_failureLogged = false;
 };
 

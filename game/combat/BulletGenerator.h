@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/TypeBuilderFwd.h"
 
 namespace game {
@@ -51,7 +52,9 @@ public:
 
     engine::Ref<engine::Node> m_chara;
     engine::Ref<BulletStatusBase> m_bulletStatus;
-    std::vector<BulletGeneratorLevelInfo> m_bulletGeneratorLevelInfo;
+    // In recycled memory: a cluster bullet made in play copies its generator's table.
+    using LevelTable = std::vector<BulletGeneratorLevelInfo, engine::RecyclingAllocator<BulletGeneratorLevelInfo>>;
+    LevelTable m_bulletGeneratorLevelInfo;
     int m_bulletLevel = 0;
     int m_oldBulletLevel = 0;
     float m_bulletTime = 0;

@@ -31,9 +31,11 @@ void BulletGeneratorInfo::Set(float totalTime, BulletGenerator::SHOT_CHARA side)
         m_waitTime = 0;
         return;
     }
-    m_cloneName = m_bulletTemplate->Name() + "(Clone)";
-    BulletStackManager::CheckTemplateName(*m_bulletTemplate);
-    if (m_bulletBase->m_effectTemplate) EffectStackManager::CheckTemplateName(*m_bulletBase->m_effectTemplate);
+    if (m_checkedTemplate != m_bulletTemplate) {
+        BulletStackManager::CheckTemplateName(*m_bulletTemplate);
+        if (m_bulletBase->m_effectTemplate) EffectStackManager::CheckTemplateName(*m_bulletBase->m_effectTemplate);
+        m_checkedTemplate = m_bulletTemplate;
+    }
 
     const float interval = Interval();
     if (interval <= 0) {
@@ -90,7 +92,7 @@ void BulletGeneratorInfo::Shot(const Node& origin) {
             break;
     }
 
-    Node* node = BulletStackManager::Instance()->GetBulletObject(m_cloneName);
+    Node* node = BulletStackManager::Instance()->GetBulletObject(*m_bulletTemplate->CloneName());
     if (node) {
         node->SetPosition(p);
         node->SetRotation(rotation);

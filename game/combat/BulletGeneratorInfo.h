@@ -2,7 +2,6 @@
 // One shot entry of a level: a bullet template fired from an offset around the
 // generator's origin, at an angle, on the interval the template's bullet carries.
 #include <memory>
-#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/TypeBuilderFwd.h"
@@ -42,8 +41,9 @@ private:
     // positive number.
     float Interval() const;
 
-    // The pool key, the template's name + "(Clone)", made once by Set.
-    std::string m_cloneName;
+    // The template whose name Set last checked: the check builds strings, and cluster
+    // bullets made in play prepare their copied entries every time.
+    std::shared_ptr<const engine::NodeTemplate> m_checkedTemplate;
     bool m_reported = false;
 };
 

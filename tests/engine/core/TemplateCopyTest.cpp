@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/World.h"
 #include "engine/scene/NodeTemplate.h"
 #include "engine/scene/SceneBuilder.h"
@@ -33,7 +34,8 @@ public:
     Ref<Node> m_wing;
     Ref<StepRecorder> m_wingRecorder;
     std::vector<Ref<Node>> m_list;
-    std::vector<Order> m_orders;
+    // Lists with an allocator of their own are read, copied and remapped as any.
+    std::vector<Order, RecyclingAllocator<Order>> m_orders;
     Order m_order;
 
     void OnCreate() override { Note("create"); }
@@ -192,6 +194,7 @@ TEST_F(TemplateCopyTest, CopiesShareTheirNamesUntilOneIsRenamed) {
     ASSERT_TRUE(a && b);
     const Node* prototype = squad->Prototype();
     EXPECT_EQ(a->SharedName(), b->SharedName());
+    EXPECT_EQ(a->SharedName(), squad->CloneName()) << "the pools' key is the instances' name";
     EXPECT_EQ(a->Find("Left/Gun")->SharedName(), prototype->Find("Left/Gun")->SharedName());
     // A rename is the renamed node's own: the prototype and the other copy keep theirs.
     a->SetName("Leader");

@@ -29,7 +29,7 @@ BulletGeneratorInfo Entry(const std::string& path, float angle = 0,
     return info;
 }
 
-BulletGeneratorLevelInfo Level(int exp, std::vector<BulletGeneratorInfo> entries) {
+BulletGeneratorLevelInfo Level(int exp, BulletGeneratorLevelInfo::Entries entries) {
     BulletGeneratorLevelInfo level;
     level.m_exp = exp;
     level.m_bulletGeneratorInfo = std::move(entries);
@@ -42,7 +42,7 @@ class Generators : public ::testing::Test, public PlayField {
 protected:
     // A generator of the given class on a new node at `position`, its own origin.
     template <class G = BulletGenerator>
-    G* Make(std::vector<BulletGeneratorLevelInfo> levels, Vec3 position = {0, -300}, int startLevel = 0) {
+    G* Make(BulletGenerator::LevelTable levels, Vec3 position = {0, -300}, int startLevel = 0) {
         Node* owner = Node::Create("Owner");
         owner->SetPosition(position);
         G* generator = owner->AddComponent<G>();
