@@ -45,9 +45,9 @@ public:
     virtual void OnStart() {}
     virtual void OnFrame() { m_idleSteps |= IDLE_FRAME; }
     virtual void OnPhysics() { m_idleSteps |= IDLE_PHYSICS; }
-    virtual void OnContactBegin(Collider& other) {}
-    virtual void OnContactStay(Collider& other) {}
-    virtual void OnContactEnd(Collider& other) {}
+    virtual void OnContactBegin(Collider& other) { m_idleSteps |= IDLE_CONTACT_BEGIN; }
+    virtual void OnContactStay(Collider& other) { m_idleSteps |= IDLE_CONTACT_STAY; }
+    virtual void OnContactEnd(Collider& other) { m_idleSteps |= IDLE_CONTACT_END; }
     virtual void OnOverlay() { m_idleSteps |= IDLE_OVERLAY; }
     virtual void OnBackground(bool paused) {}
     virtual void OnDestroyed() {}
@@ -70,6 +70,12 @@ public:
     // Shortcuts to the node's lookups.
     template <class T>
     T* GetComponent() const;
+
+    // The contact steps, a bit each, for the ones a component or node is known to
+    // leave out (the physics step stops calling them; see Node::IgnoredContactSteps).
+    static constexpr unsigned char IDLE_CONTACT_BEGIN = 8, IDLE_CONTACT_STAY = 16, IDLE_CONTACT_END = 32;
+    // True once the do-nothing version of that contact step has run.
+    bool IgnoresContactStep(unsigned char step) const { return (m_idleSteps & step) != 0; }
 
     bool HasRunCreation() const { return m_created; }
     bool HasStarted() const { return m_started; }

@@ -94,6 +94,12 @@ public:
             if (Component* c = m_components[i].get(); IsLive(c)) visit(*c);
     }
 
+    // The contact steps (Component::IDLE_CONTACT_*) that no component here takes: the
+    // physics step learns them once every component ran the do-nothing version, and
+    // skips them from then on. A component joining forgets them.
+    unsigned char IgnoredContactSteps() const { return m_ignoredContactSteps; }
+    void IgnoreContactSteps(unsigned char steps) { m_ignoredContactSteps |= steps; }
+
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
@@ -184,6 +190,7 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
+    unsigned char m_ignoredContactSteps = 0;
     Scene* m_scene = nullptr;
     Node* m_parent = nullptr;
     NodeLink m_link{this};

@@ -49,20 +49,40 @@ void PrefetchAhead(const std::vector<Entry>& list, std::size_t i) {
 
 enum class Call { Begin, Stay, End };
 
+unsigned char IdleBit(Call call) {
+    switch (call) {
+        case Call::Begin: return Component::IDLE_CONTACT_BEGIN;
+        case Call::Stay: return Component::IDLE_CONTACT_STAY;
+        case Call::End: break;
+    }
+    return Component::IDLE_CONTACT_END;
+}
+
 // Calls the contact step on every live component of an active node, while `stillOn`
-// holds.
+// holds. Most nodes take none of some step (a body, a collider and a script that only
+// wants the begin): once a full walk finds that, the node is passed over.
 template <class StillOn>
 void Tell(Node* node, Call call, Collider& other, StillOn&& stillOn) {
-    if (!node || !node->IsActiveInHierarchy()) return;
+    const unsigned char idle = IdleBit(call);
+    if (!node || !node->IsActiveInHierarchy() || (node->IgnoredContactSteps() & idle)) return;
+    bool allIdle = true, walkedAll = true;
     node->ForEachComponent([&](Component& component) {
         // A callback may end the contact or deactivate the node for the rest.
-        if (!stillOn() || !node->IsActiveInHierarchy()) return;
+        if (!stillOn() || !node->IsActiveInHierarchy()) {
+            walkedAll = false;
+            return;
+        }
+        if (component.IgnoresContactStep(idle)) return;
         switch (call) {
             case Call::Begin: Guarded(component, "contact begin", [&] { component.OnContactBegin(other); }); break;
             case Call::Stay: Guarded(component, "contact stay", [&] { component.OnContactStay(other); }); break;
             case Call::End: Guarded(component, "contact end", [&] { component.OnContactEnd(other); }); break;
         }
+        allIdle = allIdle && component.IgnoresContactStep(idle);
     });
+    // Only do-nothing versions ran, so nothing joined meanwhile; a walk cut short may
+    // have missed a receiver.
+    if (allIdle && walkedAll) node->IgnoreContactSteps(idle);
 }
 
 }  // namespace

@@ -388,3 +388,58 @@ TEST_F(Contacts, ComponentsAddedByACallbackWaitForTheNextStep) {
     Step();
     for (Counter* counter : added) EXPECT_EQ(counter->stays, 1);
 }
+
+TEST_F(Contacts, NodesThatTookNoContactsHearThemOnceAReceiverJoins) {
+    // The physics step stops calling nodes whose components only have the do-nothing
+    // contact steps; a receiver joining later must be heard, on a collider's own node
+    // and on its body's node alike.
+    Node* ship = Node::Create("ship");
+    ship->AddComponent<RigidBody>();
+    Node* hull = Node::Create("hull", ship);
+    hull->AddComponent<CircleCollider>()->SetRadius(1);
+    Node* rock = Node::Create("rock");
+    rock->AddComponent<RigidBody>();
+    rock->AddComponent<CircleCollider>()->SetRadius(1);
+    Node* probe = Make("probe", {0, 0}, 1);
+    Step();
+    Step();
+    Take();
+    Recorder(ship);
+    Recorder(rock);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("ship:stay:rock", "ship:stay:probe", "rock:stay:hull", "rock:stay:probe",
+                                             "probe:stay:hull", "probe:stay:rock"));
+    probe->SetPosition({50, 0});
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("ship:end:probe", "rock:end:probe", "probe:end:hull", "probe:end:rock",
+                                             "ship:stay:rock", "rock:stay:hull"));
+}
+
+TEST_F(Contacts, AReceiverOfBeginsOnlyHearsEveryBeginAndLaterReceiversTheRest) {
+    struct BeginCounter : Component {
+        int begins = 0;
+        void OnContactBegin(Collider&) override { ++begins; }
+    };
+    Node* enemy = Node::Create("enemy");
+    enemy->AddComponent<RigidBody>();
+    enemy->AddComponent<CircleCollider>()->SetRadius(1);
+    auto* counter = enemy->AddComponent<BeginCounter>();
+    Node* bullet = Make("bullet", {0, 0}, 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        bullet->SetPosition({0, 0});
+        Step();
+        Step();
+        bullet->SetPosition({50, 0});
+        Step();
+    }
+    EXPECT_EQ(counter->begins, 3);
+    bullet->SetPosition({0, 0});
+    Step();
+    Take();
+    Recorder(enemy);
+    Step();
+    bullet->SetPosition({50, 0});
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("enemy:stay:bullet", "bullet:stay:enemy", "enemy:end:bullet", "bullet:end:enemy"));
+    EXPECT_EQ(counter->begins, 4);
+}
