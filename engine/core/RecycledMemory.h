@@ -5,10 +5,15 @@
 // destroys instances (bullets beyond their pool, every laser shot) allocates
 // nothing once the lists are warm.
 //
-// Main thread only, as nodes and components are. Each list keeps at most a bounded
-// number of bytes; blocks beyond that, and large ones, go back to the heap. Under
-// AddressSanitizer a block on a free list is poisoned, so touching a reclaimed
-// object is still reported.
+// Fresh blocks come from the heap in slabs of several blocks (a class's slabs grow
+// with it, up to 64 KiB each), so a new peak of live objects costs a heap request
+// now and then, not one per object. A slab's blocks never go back to the heap: each
+// size class holds the memory of its peak of live objects, plus at most one slab,
+// for the rest of the run. Blocks larger than MAX_BLOCK come from the heap and go
+// back to it.
+//
+// Main thread only, as nodes and components are. Under AddressSanitizer a block on a
+// free list is poisoned, so touching a reclaimed object is still reported.
 #include <cstddef>
 #include <new>
 

@@ -2,6 +2,7 @@
 // size; what an old handle or a stray pointer sees of them must not change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,31 @@ TEST(RecycledMemory, AFreedBlockServesTheNextRequestOfItsSizeClass) {
     RecycledMemory::Release(large, RecycledMemory::MAX_BLOCK + 1);
     RecycledMemory::Release(other, 300);
     RecycledMemory::Release(again, 97);
+}
+
+// Fresh blocks come in slabs: blocks asked for one after another lie side by side
+// (a few steps between slabs aside), and once released they serve the next peak
+// without any new memory.
+TEST(RecycledMemory, APeakOfBlocksComesInSlabsAndIsServedAgainFromThem) {
+    constexpr std::size_t SIZE = 700;  // a class of its own: 704 bytes
+    constexpr std::size_t BLOCK = 704;
+    constexpr int COUNT = 2000;
+    std::vector<char*> first;
+    for (int i = 0; i < COUNT; ++i) first.push_back(static_cast<char*>(RecycledMemory::Allocate(SIZE)));
+    int adjacent = 0;
+    for (int i = 1; i < COUNT; ++i) adjacent += first[i] == first[i - 1] + BLOCK;
+    EXPECT_GT(adjacent, COUNT - 40) << "fresh blocks should come from a few slabs, not one heap request each";
+    for (char* block : first) block[SIZE - 1] = 1;  // every byte asked for is usable
+    for (char* block : first) RecycledMemory::Release(block, SIZE);
+
+    std::vector<char*> again;
+    for (int i = 0; i < COUNT; ++i) again.push_back(static_cast<char*>(RecycledMemory::Allocate(SIZE)));
+    std::vector<char*> sortedFirst = first, sortedAgain = again;
+    std::sort(sortedFirst.begin(), sortedFirst.end());
+    std::sort(sortedAgain.begin(), sortedAgain.end());
+    EXPECT_EQ(sortedAgain, sortedFirst) << "the same peak again takes exactly the blocks it had";
+    EXPECT_EQ(std::adjacent_find(sortedAgain.begin(), sortedAgain.end()), sortedAgain.end()) << "no block twice";
+    for (char* block : again) RecycledMemory::Release(block, SIZE);
 }
 
 TEST(RecycledMemory, AReclaimedNodeLendsItsMemoryButNotItsIdentity) {
@@ -108,5 +134,15 @@ TEST(RecycledMemory, AReclaimedObjectIsPoisonedUntilReused) {
     Destroy(node);
     world.Step(0.02f);
     EXPECT_TRUE(__asan_address_is_poisoned(node));
+}
+
+// The blocks of a fresh slab not yet handed out are as untouchable as freed ones.
+TEST(RecycledMemory, TheRestOfAFreshSlabIsPoisoned) {
+    constexpr std::size_t SIZE = 1000;  // a class of its own: 1008 bytes, four to the first slab
+    auto* block = static_cast<char*>(RecycledMemory::Allocate(SIZE));
+    EXPECT_EQ(__asan_region_is_poisoned(block, SIZE), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 1008)) << "the slab's next block, not handed out yet";
+    RecycledMemory::Release(block, SIZE);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
 }
 #endif
