@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/text/TtfFont.h"
 #include "engine/platform/FontMetrics.h"
@@ -29,11 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     engine::FixedWidthFontMetrics fonts;
-    const auto lines = engine::TextLayout::BreakLines(text, width, 20, fonts);
+    std::vector<std::string_view> lines;
+    engine::TextLayout::BreakLines(text, width, 20, fonts, lines);
     // What the lines hold, in order, is the text less line breaks, "\r" before them
-    // and the spaces wrapped lines break at.
+    // and the spaces wrapped lines break at; each is a view into the text.
     std::size_t at = 0;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
+        if (!line.empty() && (line.data() < text.data() || line.data() + line.size() > text.data() + text.size()))
+            __builtin_trap();
         for (const char c : line) {
             while (at < text.size() && text[at] != c &&
                    (text[at] == '\n' || text[at] == '\r' || text[at] == ' '))

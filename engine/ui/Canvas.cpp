@@ -23,10 +23,12 @@ bool Positive(float v) { return std::isfinite(v) && v > 0; }
 
 // Elements in draw order, with the tint that buttons which are not interactable put
 // on their target graphics.
-void DrawCanvas(const Canvas& canvas, UIDrawContext& context) {
-    std::vector<UILayout::Element> elements;
+// The lists are the canvas's own, kept between frames.
+void DrawCanvas(const Canvas& canvas, UIDrawContext& context, std::vector<UILayout::Element>& elements,
+                std::vector<std::pair<const Graphic*, Color>>& tints) {
+    elements.clear();
+    tints.clear();
     UILayout::Walk(canvas, [&](const UILayout::Element& e) { elements.push_back(e); });
-    std::vector<std::pair<const Graphic*, Color>> tints;
     // (The components are visited in place: a list of them per element and frame was
     // most of the frame's allocations.)
     for (const auto& e : elements)
@@ -133,7 +135,7 @@ void Canvas::DrawScreen(DrawList& list) {
     const float height = list.height > 0 ? static_cast<float>(list.height) : static_cast<float>(Devices::Screen().height);
     UIDrawContext context(list, [scale, height](Vec2 p) { return Vec2{p.x * scale, height - p.y * scale}; }, scale,
                           Devices::Fonts());
-    DrawCanvas(*this, context);
+    DrawCanvas(*this, context, m_drawnElements, m_tints);
 }
 
 int Canvas::SortingLayerIndex() const { return SortingLayers::IndexOf(m_sortingLayerName); }
@@ -143,7 +145,7 @@ void Canvas::DrawWorld(WorldDrawContext& world) {
     const float z = GetNode()->Position().z;
     UIDrawContext context(world.List(), [&world, z](Vec2 p) { return world.ToScreen(Vec3{p.x, p.y, z}); },
                           world.PixelsPerUnit(), Devices::Fonts());
-    DrawCanvas(*this, context);
+    DrawCanvas(*this, context, m_drawnElements, m_tints);
 }
 
 // A canvas draws and takes touches.

@@ -15,6 +15,8 @@
 // Elements are drawn in tree order (parents before children, earlier siblings first)
 // and the later an element is drawn, the more in front it is for the raycast.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -24,6 +26,8 @@
 #include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
+
+class Graphic;
 
 class Canvas : public Component, public ScreenDrawable, public WorldDrawable {
 public:
@@ -69,6 +73,12 @@ public:
     void DrawWorld(WorldDrawContext& context) override;
 
     void OnCreate() override;
+
+private:
+    // The elements and button tints of the frame being drawn, kept so that drawing
+    // allocates nothing once they have grown.
+    std::vector<UILayout::Element> m_drawnElements;
+    std::vector<std::pair<const Graphic*, Color>> m_tints;
 };
 
 }  // namespace engine

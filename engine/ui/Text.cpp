@@ -15,7 +15,8 @@ void Text::Draw(UIDrawContext& context, const UILayout::Element& element, Color 
     if (!std::isfinite(pixelSize) || pixelSize <= 0) return;
     const Rect box = context.ToPixelRect(element.placement.rect);  // top-left origin
     FontMetrics& fonts = context.Fonts();
-    const std::vector<std::string> lines = TextLayout::BreakLines(m_text, m_wrap ? box.width : -1, pixelSize, fonts);
+    std::vector<std::string_view>& lines = m_lines;
+    TextLayout::BreakLines(m_text, m_wrap ? box.width : -1, pixelSize, fonts, lines);
     const float spacing = std::isfinite(m_lineSpacing) ? m_lineSpacing : 1;
     const float lineHeight = fonts.LineHeight(pixelSize) * spacing;
     const float blockHeight = lineHeight * static_cast<float>(lines.size());

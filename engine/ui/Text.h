@@ -4,6 +4,7 @@
 // Measured through the backend's font metrics; each line becomes one text command.
 // Lines that do not fit the rectangle's height are still drawn (nothing is cut).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -32,6 +33,11 @@ public:
     void SetText(std::string text) { m_text = std::move(text); }
 
     void Draw(UIDrawContext& context, const UILayout::Element& element, Color color) override;
+
+private:
+    // Draw's line list, kept so that drawing allocates nothing once it has grown; its
+    // views into m_text are read only while drawing.
+    std::vector<std::string_view> m_lines;
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ std::size_t CharLength(std::string_view text, std::size_t i) {
 namespace {
 
 void WrapParagraph(std::string_view paragraph, float maxWidth, float pixelSize, FontMetrics& fonts,
-                   std::vector<std::string>& out) {
+                   std::vector<std::string_view>& out) {
     if (maxWidth < 0 || paragraph.empty()) {
         out.emplace_back(paragraph);
         return;
@@ -55,8 +55,9 @@ void WrapParagraph(std::string_view paragraph, float maxWidth, float pixelSize, 
 
 }  // namespace
 
-std::vector<std::string> BreakLines(std::string_view text, float maxWidth, float pixelSize, FontMetrics& fonts) {
-    std::vector<std::string> lines;
+void BreakLines(std::string_view text, float maxWidth, float pixelSize, FontMetrics& fonts,
+                std::vector<std::string_view>& lines) {
+    lines.clear();
     std::size_t start = 0;
     while (true) {
         const std::size_t newline = text.find('\n', start);
@@ -66,7 +67,6 @@ std::vector<std::string> BreakLines(std::string_view text, float maxWidth, float
         if (newline == std::string_view::npos) break;
         start = newline + 1;
     }
-    return lines;
 }
 
 }  // namespace engine::TextLayout

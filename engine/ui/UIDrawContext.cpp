@@ -21,7 +21,7 @@ Rect UIDrawContext::ToPixelRect(Rect canvasRect) const {
 }
 
 void UIDrawContext::AddQuad(const Texture* texture, Rect r, Rect uv, Color color, Rect canvasClip, const Node& source) {
-    DrawCommand command;
+    DrawCommand& command = m_list.Add();
     command.kind = DrawCommand::Kind::Quad;
     command.texture = texture;
     std::array<Vec2, 4> corners{Vec2{r.x, r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.y}, Vec2{r.x, r.y}};
@@ -46,21 +46,20 @@ void UIDrawContext::AddQuad(const Texture* texture, Rect r, Rect uv, Color color
     command.uv = {Vec2{uv.x, uv.yMax()}, Vec2{uv.xMax(), uv.yMax()}, Vec2{uv.xMax(), uv.y}, Vec2{uv.x, uv.y}};
     command.color = color;
     command.clip = ToPixelRect(canvasClip);
-    command.source = "ui:" + source.Name();
-    m_list.commands.push_back(std::move(command));
+    command.source.assign("ui:").append(source.Name());
 }
 
-void UIDrawContext::AddText(std::string line, Vec2 topLeft, float pixelSize, Color color, Rect canvasClip,
+void UIDrawContext::AddText(std::string_view line, Vec2 topLeft, float pixelSize, Color color, Rect canvasClip,
                             const Node& source) {
-    DrawCommand command;
+    // Added in place, so the list's kept string buffers serve again.
+    DrawCommand& command = m_list.Add();
     command.kind = DrawCommand::Kind::Text;
-    command.text = std::move(line);
+    command.text.assign(line);
     command.position = topLeft;
     command.fontSize = pixelSize;
     command.color = color;
     command.clip = ToPixelRect(canvasClip);
-    command.source = "ui:" + source.Name();
-    m_list.commands.push_back(std::move(command));
+    command.source.assign("ui:").append(source.Name());
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // pixels (from the top left), the fonts, and the frame's draw list.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/platform/DrawList.h"
@@ -34,7 +35,7 @@ public:
     // left) of the texture; a null texture is a plain quad of the colour.
     void AddQuad(const Texture* texture, Rect canvasRect, Rect uv, Color color, Rect canvasClip, const Node& source);
     // One line of text with its box's top-left corner at `topLeft` (pixels).
-    void AddText(std::string line, Vec2 topLeft, float pixelSize, Color color, Rect canvasClip, const Node& source);
+    void AddText(std::string_view line, Vec2 topLeft, float pixelSize, Color color, Rect canvasClip, const Node& source);
 
 private:
     DrawList& m_list;

@@ -24,7 +24,9 @@ class LineBreaks : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(LineBreaks, BreaksAsExpected) {
     FixedWidthFontMetrics fonts;
-    EXPECT_EQ(TextLayout::BreakLines(GetParam().text, GetParam().maxWidth, 10, fonts), GetParam().lines);
+    std::vector<std::string_view> lines{"left over from the last text"};
+    TextLayout::BreakLines(GetParam().text, GetParam().maxWidth, 10, fonts, lines);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
