@@ -16,6 +16,7 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/ReadContext.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -151,19 +152,22 @@ const std::vector<AnimatorController::Parameter>& Animator::Parameters() const {
 }
 
 int Animator::ParameterFor(const std::string& name, AnimatorController::ParameterType type, const char* setter) const {
-    const std::string who = "animator on \"" + (GetNode() ? GetNode()->Name() : std::string("?")) + "\": ";
+    // Built only for a warning: setters run every frame.
+    const auto who = [this] {
+        return "animator on \"" + (GetNode() ? GetNode()->Name() : std::string("?")) + "\": ";
+    };
     if (!m_controller) {
-        Log::Warning(who + setter + "(\"" + name + "\"): no controller");
+        Log::Warning(who() + setter + "(\"" + name + "\"): no controller");
         return -1;
     }
     const int index = m_controller->FindParameter(name);
     if (index < 0) {
-        Log::Warning(who + setter + "(\"" + name + "\"): " + m_controller->File() + " has no such parameter");
+        Log::Warning(who() + setter + "(\"" + name + "\"): " + m_controller->File() + " has no such parameter");
         return -1;
     }
     const auto actual = m_controller->Parameters()[static_cast<std::size_t>(index)].type;
     if (actual != type) {
-        Log::Warning(who + setter + "(\"" + name + "\"): the parameter is a " + ParameterTypeName(actual) + ", not a " +
+        Log::Warning(who() + setter + "(\"" + name + "\"): the parameter is a " + ParameterTypeName(actual) + ", not a " +
                      ParameterTypeName(type));
         return -1;
     }
@@ -377,10 +381,12 @@ void Animator::FireEvents(double from, double to) {
         for (const auto& event : clip->Events()) {
             const double at = static_cast<double>(loop) * length + event.time;
             if (at <= from || at > to) continue;
-            // Every component that has the method, taken before any call changes them.
-            std::vector<Ref<Component>> receivers;
-            for (Component* component : node->Components())
-                if (TypeRegistry::Get().HasMethod(*component, event.method)) receivers.emplace_back(component);
+            // Every component that has the method, taken before any call changes them
+            // (in recycled memory: events fire all through play).
+            std::vector<Ref<Component>, RecyclingAllocator<Ref<Component>>> receivers;
+            node->ForEachComponent([&](Component& component) {
+                if (TypeRegistry::Get().HasMethod(component, event.method)) receivers.emplace_back(&component);
+            });
             if (receivers.empty()) {
                 if (m_warned.insert(clip->File() + "#" + event.method).second)
                     Log::Warning(clip->File() + ": event \"" + event.method + "\" at " + std::to_string(event.time) +
@@ -406,10 +412,11 @@ std::shared_ptr<const std::vector<Animator::Binding>> Animator::BindingsFor(cons
     std::vector<Binding> bindings;
     Node* root = GetNode();
     for (const auto& curve : clip.Curves()) {
-        const std::string where = clip.File() + ": " + curve.place + ": ";
+        // Built only for a warning: every new instance binds its clips.
+        const auto where = [&clip, &curve] { return clip.File() + ": " + curve.place + ": "; };
         Node* target = root->Find(curve.path);
         if (!target) {
-            Log::Warning(where + "no node \"" + curve.path + "\" under \"" + root->Name() + "\"; curve skipped");
+            Log::Warning(where() + "no node \"" + curve.path + "\" under \"" + root->Name() + "\"; curve skipped");
             continue;
         }
         Binding binding;
@@ -418,14 +425,14 @@ std::shared_ptr<const std::vector<Animator::Binding>> Animator::BindingsFor(cons
         using P = AnimationClip::Property;
         if (curve.property == P::Color || curve.property == P::Alpha || curve.property == P::Enabled) {
             Component* found = nullptr;
-            for (Component* component : target->Components()) {
-                if (!curve.component.empty() && !IsOfType(*component, curve.component)) continue;
-                if (curve.property != P::Enabled && !ColorField(*component)) continue;
-                found = component;
-                break;
-            }
+            target->ForEachComponent([&](Component& component) {
+                if (found) return;
+                if (!curve.component.empty() && !IsOfType(component, curve.component)) return;
+                if (curve.property != P::Enabled && !ColorField(component)) return;
+                found = &component;
+            });
             if (!found) {
-                Log::Warning(where + "no " +
+                Log::Warning(where() + "no " +
                              (curve.component.empty() ? std::string("component with a colour")
                                                       : "\"" + curve.component + "\"" +
                                                             (curve.property == P::Enabled ? "" : " with a colour")) +

@@ -15,8 +15,10 @@ ParticleSystem* DeadParticle::Prepare(Node* node) {
     m_own = nullptr;
     if (!node) return nullptr;
     m_own = node->GetComponent<ParticleSystem>();
-    for (ParticleSystem* system : node->GetComponentsInChildren<ParticleSystem>(true))
-        system->Stop(false, ParticleSystem::StopBehavior::StopEmittingAndClear);
+    // Visited in place (every enemy made in play comes here); stopping changes no tree.
+    node->ForEachComponentInChildren<ParticleSystem>(true, [](ParticleSystem& system) {
+        system.Stop(false, ParticleSystem::StopBehavior::StopEmittingAndClear);
+    });
     node->SetActive(false);
     return m_own.Get();
 }
@@ -27,10 +29,10 @@ void DeadParticle::Start() {
     node->SetActive(true);
     m_elapsed = 0;
     m_limit = 0;
-    for (ParticleSystem* system : node->GetComponentsInChildren<ParticleSystem>(true)) {
-        system->Play(false);
-        m_limit = std::max(m_limit, system->m_duration + std::max(system->m_startLifetime.min, system->m_startLifetime.max));
-    }
+    node->ForEachComponentInChildren<ParticleSystem>(true, [this](ParticleSystem& system) {
+        system.Play(false);
+        m_limit = std::max(m_limit, system.m_duration + std::max(system.m_startLifetime.min, system.m_startLifetime.max));
+    });
     m_limit += LIMIT_SLACK;
 }
 

@@ -199,10 +199,11 @@ void EnemyBase::Dead() {
     SetAnimatorEnabled(false);
     SetLayerByName(node, GameDefine::LAYER_DEFAULT);
     if (Node* body = m_bodyObject.Get()) SetLayerByName(body, GameDefine::LAYER_HIDE);
-    for (BulletGenerator* generator : node->GetComponentsInChildren<BulletGenerator>()) {
-        generator->DeadShot();
-        generator->m_autoShot = false;
-    }
+    // Visited in place: the volley's shots join the play field, not this tree.
+    node->ForEachComponentInChildren<BulletGenerator>(false, [](BulletGenerator& generator) {
+        generator.DeadShot();
+        generator.m_autoShot = false;
+    });
     for (const auto& part : m_enemyPartsList)
         if (part) part->Dead();
     if (!m_deadParticle.HasNode()) {

@@ -93,10 +93,10 @@ void EnemyPartsBase::Dead() {
     m_isDead = true;
     SoundManager::PlaySEIfAny(m_deadSe);
     if (m_animator) m_animator->SetEnabled(false);
-    for (BulletGenerator* generator : node->GetComponentsInChildren<BulletGenerator>()) {
-        generator->m_autoShot = false;
-        generator->m_shotStop = true;
-    }
+    node->ForEachComponentInChildren<BulletGenerator>(false, [](BulletGenerator& generator) {
+        generator.m_autoShot = false;
+        generator.m_shotStop = true;
+    });
     if (!m_deadParticle.HasNode()) {
         EnemyPartsDestroy();
         return;

@@ -28,7 +28,7 @@ bool MyUtil::isIOS() {
 void MyUtil::SetLayerRecursively(Node* node, int layer) {
     if (!node) return;
     node->SetLayer(layer);
-    for (Node* child : node->Children()) SetLayerRecursively(child, layer);
+    node->ForEachChild([layer](Node& child) { SetLayerRecursively(&child, layer); });
 }
 
 void MyUtil::PlaySystemSound(int /*soundId*/) {}
