@@ -407,9 +407,9 @@ void Animator::FireEvents(double from, double to) {
     }
 }
 
-std::shared_ptr<const std::vector<Animator::Binding>> Animator::BindingsFor(const AnimationClip& clip) {
+std::shared_ptr<const Animator::Bindings> Animator::BindingsFor(const AnimationClip& clip) {
     if (const auto it = m_bindings.find(&clip); it != m_bindings.end()) return it->second;
-    std::vector<Binding> bindings;
+    Bindings bindings;
     Node* root = GetNode();
     for (const auto& curve : clip.Curves()) {
         // Built only for a warning: every new instance binds its clips.
@@ -444,7 +444,9 @@ std::shared_ptr<const std::vector<Animator::Binding>> Animator::BindingsFor(cons
         }
         bindings.push_back(std::move(binding));
     }
-    return m_bindings.emplace(&clip, std::make_shared<const std::vector<Binding>>(std::move(bindings))).first->second;
+    std::shared_ptr<const Bindings> shared =
+        std::allocate_shared<Bindings>(RecyclingAllocator<Bindings>{}, std::move(bindings));
+    return m_bindings.emplace(&clip, std::move(shared)).first->second;
 }
 
 void Animator::WriteCurves() {

@@ -21,6 +21,7 @@
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
@@ -98,6 +99,9 @@ private:
         Ref<Component> component;
         Color* color = nullptr;  // inside `component`, for colour and alpha
     };
+    // Each new instance binds the clips it plays: in recycled memory, so that costs
+    // no heap once warm.
+    using Bindings = std::vector<Binding, RecyclingAllocator<Binding>>;
     struct Match {
         bool requested = false;
         bool started = false;
@@ -124,7 +128,7 @@ private:
     void ApplyMatch();
     // Shared, so that a writer keeps its list while callbacks it causes clear the cache
     // (a copy per frame and animator was most of the animators' allocations).
-    std::shared_ptr<const std::vector<Binding>> BindingsFor(const AnimationClip& clip);
+    std::shared_ptr<const Bindings> BindingsFor(const AnimationClip& clip);
     // Index of a parameter of this type, or -1 after a log line.
     int ParameterFor(const std::string& name, AnimatorController::ParameterType type, const char* setter) const;
     // A parameter's value (its default until the animator is set up), and a write.
@@ -145,7 +149,10 @@ private:
     int m_playDepth = 0;
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> m_behaviours;  // per state
     std::vector<std::unique_ptr<StateMachineBehaviour>> m_retired;
-    std::unordered_map<const AnimationClip*, std::shared_ptr<const std::vector<Binding>>> m_bindings;
+    using BindingEntry = std::pair<const AnimationClip* const, std::shared_ptr<const Bindings>>;
+    std::unordered_map<const AnimationClip*, std::shared_ptr<const Bindings>, std::hash<const AnimationClip*>,
+                       std::equal_to<const AnimationClip*>, RecyclingAllocator<BindingEntry>>
+        m_bindings;
     std::unordered_set<std::string> m_warned;
     Match m_match;
 };
