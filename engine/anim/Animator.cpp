@@ -85,6 +85,7 @@ void Animator::Setup() {
     m_values.clear();
     m_state = -1;
     if (!m_controller) return;
+    m_behaviours.reserve(m_controller->States().size());
     for (const auto& state : m_controller->States()) {
         auto& made = m_behaviours.emplace_back();
         for (const auto& entry : state.behaviours)
@@ -108,6 +109,7 @@ void Animator::Rewind() {
     m_entered = false;
     m_match = {};
     if (!m_controller) return;
+    m_values.reserve(m_controller->Parameters().size());
     for (const auto& parameter : m_controller->Parameters()) m_values.push_back(parameter.defaultValue);
     m_state = m_controller->DefaultState();
 }

@@ -140,14 +140,17 @@ private:
     bool StillOn(std::uint64_t generation) const;
 
     std::shared_ptr<AnimatorController> m_setUpFor;
-    std::vector<float> m_values;  // one per parameter
+    // Every animator made in play sets these up: in recycled memory, as its bindings.
+    std::vector<float, RecyclingAllocator<float>> m_values;  // one per parameter
     int m_state = -1;
     double m_time = 0;
     double m_eventsDoneTo = -1;  // events at times up to this have fired
     bool m_entered = false;
     std::uint64_t m_generation = 0;  // bumped at every state change
     int m_playDepth = 0;
-    std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> m_behaviours;  // per state
+    using Behaviours =
+        std::vector<std::unique_ptr<StateMachineBehaviour>, RecyclingAllocator<std::unique_ptr<StateMachineBehaviour>>>;
+    std::vector<Behaviours, RecyclingAllocator<Behaviours>> m_behaviours;  // per state
     std::vector<std::unique_ptr<StateMachineBehaviour>> m_retired;
     using BindingEntry = std::pair<const AnimationClip* const, std::shared_ptr<const Bindings>>;
     std::unordered_map<const AnimationClip*, std::shared_ptr<const Bindings>, std::hash<const AnimationClip*>,
