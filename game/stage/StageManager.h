@@ -100,6 +100,8 @@ public:
     std::vector<engine::Ref<StageBase>> m_removeAddStageList;
     std::vector<engine::Ref<EnemyBase>> m_popEnemyList;
     std::vector<engine::Ref<EnemyBlock>> m_popBlockList;
+    std::vector<engine::Ref<EnemyBase>> m_poppingEnemies;  // the frame's pops, while they run
+    std::vector<engine::Ref<EnemyBlock>> m_poppingBlocks;
     std::vector<engine::Ref<engine::Node>> m_enemyGroupPopList;
     std::vector<engine::Ref<engine::Node>> m_destroyObjectList;
     std::vector<StageData> m_stageTemplateList;

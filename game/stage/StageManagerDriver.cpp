@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/core/RecycledMemory.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
@@ -43,8 +44,11 @@ const StageBase* TemplateStage(const NodeTemplate& stageTemplate) {
     return prototype ? prototype->GetComponent<StageBase>() : nullptr;
 }
 
-void CollectGroup(const std::vector<Ref<Node>>& objects, std::vector<Ref<Node>>& out,
-                  std::unordered_set<const Node*>& visited) {
+// In recycled memory: groups open all through a run.
+using VisitedNodes =
+    std::unordered_set<const Node*, std::hash<const Node*>, std::equal_to<const Node*>, RecyclingAllocator<const Node*>>;
+
+void CollectGroup(const std::vector<Ref<Node>>& objects, std::vector<Ref<Node>>& out, VisitedNodes& visited) {
     for (const Ref<Node>& ref : objects) {
         Node* node = ref.Get();
         if (!node || !visited.insert(node).second) continue;
@@ -145,7 +149,10 @@ void StageManager::OnFrame() {
         }
     }
 
-    const auto popEnemies = std::move(m_popEnemyList);
+    // Popped from lists of their own, kept between frames, so that pops meanwhile
+    // wait for the next frame and no frame allocates a list.
+    std::vector<Ref<EnemyBase>>& popEnemies = m_poppingEnemies;
+    popEnemies.swap(m_popEnemyList);
     m_popEnemyList.clear();
     for (const Ref<EnemyBase>& ref : popEnemies) {
         EnemyBase* enemy = ref.Get();
@@ -156,10 +163,13 @@ void StageManager::OnFrame() {
             m_isBossStop = true;
         }
     }
-    const auto popBlocks = std::move(m_popBlockList);
+    popEnemies.clear();
+    std::vector<Ref<EnemyBlock>>& popBlocks = m_poppingBlocks;
+    popBlocks.swap(m_popBlockList);
     m_popBlockList.clear();
     for (const Ref<EnemyBlock>& ref : popBlocks)
         if (EnemyBlock* block = ref.Get()) block->Pop(m_stageLevel);
+    popBlocks.clear();
 
     while (!m_destroyObjectList.empty()) {
         if (Node* node = m_destroyObjectList.front().Get()) Destroy(node);
@@ -253,7 +263,7 @@ void StageManager::TestGroup(Node& child, float stageY, float top) {
 
 void StageManager::EnemyGroupRemove(const std::vector<Ref<Node>>& objects, std::vector<Ref<Node>>& removeObjects) {
     removeObjects.clear();
-    std::unordered_set<const Node*> visited;
+    VisitedNodes visited;
     CollectGroup(objects, removeObjects, visited);
 }
 
