@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/Random.h"
 #include "engine/scene/TypeBuilder.h"
@@ -52,9 +53,8 @@ Color Draw(const ParticleSystem::ColorRange& range) {
 }
 
 // Linear between the keys around t (keys in any order); the nearest key outside.
-template <class Keys, class Value, class Get, class Mix>
-Value Evaluate(const Keys& keys, float t, Value fallback, Get get, Mix mix) {
-    using Key = typename Keys::value_type;
+template <class Key, class Value, class Get, class Mix>
+Value Evaluate(std::span<const Key> keys, float t, Value fallback, Get get, Mix mix) {
     const Key* before = nullptr;
     const Key* after = nullptr;
     for (const auto& key : keys) {
@@ -66,6 +66,45 @@ Value Evaluate(const Keys& keys, float t, Value fallback, Get get, Mix mix) {
     if (!after || after->time <= before->time) return get(*before);
     return mix(get(*before), get(*after), (t - before->time) / (after->time - before->time));
 }
+
+// One list of over-lifetime keys as a step reads it for all its particles. Files list
+// keys in time order; for those the value comes from the first key at or after t and
+// the one before it, found with a walk that stops there, instead of the search above
+// over every key for every particle. Both pick the same keys (ties included) and mix
+// them with the same arithmetic, so the looks come out the same to the bit.
+template <class Key>
+class LifetimeKeys {
+public:
+    explicit LifetimeKeys(std::span<const Key> keys) : m_keys(keys) {
+        for (std::size_t i = 0; i < keys.size() && m_inOrder; ++i)
+            m_inOrder = !std::isnan(keys[i].time) && (i == 0 || keys[i - 1].time <= keys[i].time);
+    }
+    bool Empty() const { return m_keys.empty(); }
+
+    template <class Value, class Get, class Mix>
+    Value At(float t, Value fallback, Get get, Mix mix) const {
+        if (!m_inOrder) return Evaluate(m_keys, t, fallback, get, mix);
+        if (std::isnan(t)) return fallback;  // no key is before or after it
+        const std::size_t count = m_keys.size();
+        std::size_t after = 0;
+        while (after < count && m_keys[after].time < t) ++after;
+        if (after == count) return get(m_keys[count - 1]);
+        if (m_keys[after].time == t) {
+            // The last of the keys at t is the one before; a key at t wins over a mix.
+            std::size_t last = after;
+            while (last + 1 < count && m_keys[last + 1].time == t) ++last;
+            return get(m_keys[last]);
+        }
+        if (after == 0) return get(m_keys[0]);
+        const Key& b = m_keys[after - 1];
+        const Key& a = m_keys[after];
+        return mix(get(b), get(a), (t - b.time) / (a.time - b.time));
+    }
+
+private:
+    std::span<const Key> m_keys;
+    bool m_inOrder = true;
+};
 
 int MaxParticles(int wanted) { return std::clamp(wanted, 0, HARD_PARTICLE_CAP); }
 
@@ -160,9 +199,6 @@ void ParticleSystem::SetTime(float seconds) {
 
 // ---- queries ------------------------------------------------------------------
 
-bool ParticleSystem::IsPlaying() const { return m_state == State::Playing; }
-bool ParticleSystem::IsPaused() const { return m_state == State::Paused; }
-bool ParticleSystem::IsStopped() const { return m_state == State::Stopped; }
 
 bool ParticleSystem::IsEmitting() const {
     return m_state != State::Stopped && m_emissionEnabled && (m_looping || m_time < std::max(m_duration, MIN_DURATION));
@@ -185,21 +221,40 @@ Vec3 ParticleSystem::WorldPosition(const Particle& particle) const {
 
 // ---- simulation ---------------------------------------------------------------
 
-Vec3 ParticleSystem::EmitterPosition() const { return GetNode() ? GetNode()->Position() : Vec3{}; }
-
-void ParticleSystem::UpdateLooks(Particle& particle) const {
-    const float t = Mathf::Clamp01(particle.age / particle.lifetime);
-    particle.color = particle.startColor;
-    if (!m_colorOverLifetime.empty())
-        particle.color = particle.startColor *
-                         Evaluate(m_colorOverLifetime, t, Color::White(), [](const ColorKey& k) { return k.color; },
-                                  [](Color a, Color b, float f) { return Mathf::Lerp(a, b, f); });
-    particle.size = particle.startSize;
-    if (!m_sizeOverLifetime.empty())
-        particle.size = particle.startSize *
-                        Evaluate(m_sizeOverLifetime, t, 1.0f, [](const SizeKey& k) { return k.size; },
-                                 [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
+Vec3 ParticleSystem::EmitterPosition() const {
+    // The node's position with its parents' transforms taken the way the drawing takes
+    // them (the same arithmetic, without a sine and cosine for each unturned level).
+    const Node* node = GetNode();
+    if (!node) return {};
+    return node->Parent() ? ChainTransform(*node->Parent()).Apply(node->LocalPosition()) : node->LocalPosition();
 }
+
+namespace {
+
+// Both over-lifetime lists, read once a step for all its particles.
+class Looks {
+public:
+    explicit Looks(const ParticleSystem& system)
+        : m_colors(system.m_colorOverLifetime), m_sizes(system.m_sizeOverLifetime) {}
+
+    void Apply(ParticleSystem::Particle& particle) const {
+        const float t = Mathf::Clamp01(particle.age / particle.lifetime);
+        particle.color = particle.startColor;
+        if (!m_colors.Empty())
+            particle.color = particle.startColor * m_colors.At(t, Color::White(), [](const auto& k) { return k.color; },
+                                                               [](Color a, Color b, float f) { return Mathf::Lerp(a, b, f); });
+        particle.size = particle.startSize;
+        if (!m_sizes.Empty())
+            particle.size = particle.startSize * m_sizes.At(t, 1.0f, [](const auto& k) { return k.size; },
+                                                            [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
+    }
+
+private:
+    LifetimeKeys<ParticleSystem::ColorKey> m_colors;
+    LifetimeKeys<ParticleSystem::SizeKey> m_sizes;
+};
+
+}  // namespace
 
 void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, float emitterRotation) {
     if (static_cast<int>(m_particles.size()) >= MaxParticles(m_maxParticles)) return;
@@ -248,7 +303,6 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, float emitterRotat
     particle.rotation = Draw(m_startRotation);
     particle.startSize = Draw(m_startSize);
     particle.startColor = Draw(m_startColor);
-    UpdateLooks(particle);
     if (m_particles.capacity() == 0) m_particles.reserve(ExpectedParticles());
     m_particles.push_back(particle);
 }
@@ -271,18 +325,23 @@ void ParticleSystem::Simulate(float deltaTime) {
     // Stopped and empty: nothing to move or emit (playing again starts its path anew).
     if (m_state == State::Stopped && m_particles.empty()) return;
 
-    // New particles get their looks as they are made, so one pass ages the old ones,
-    // drops the dead (keeping the order) and works out the looks of the rest.
+    // One pass ages the old particles, drops the dead (keeping the order) and works
+    // out the looks of the rest; the new ones get theirs once they are all made.
+    const Looks looks(*this);
     auto kept = m_particles.begin();
     for (auto& particle : m_particles) {
         particle.age += dt;
         if (particle.age >= particle.lifetime) continue;
         particle.position += particle.velocity * dt;
-        UpdateLooks(particle);
+        looks.Apply(particle);
         if (&*kept != &particle) *kept = particle;
         ++kept;
     }
     m_particles.erase(kept, m_particles.end());
+    // A stopped system makes nothing, and playing again starts its path anew: where
+    // its emitter is does not matter.
+    if (m_state != State::Playing) return;
+    const std::size_t firstNew = m_particles.size();
 
     const Vec3 here = EmitterPosition();
     const float turn = GetNode()->Rotation();
@@ -292,70 +351,69 @@ void ParticleSystem::Simulate(float deltaTime) {
     m_previousRotation = turn;
     m_havePrevious = true;
 
-    if (m_state == State::Playing) {
-        const float duration = std::max(m_duration, MIN_DURATION);
-        float remaining = dt;
-        if (m_looping && remaining > duration * MAX_CYCLES_PER_STEP) {
-            // Skip whole cycles nobody could see; keep the phase.
-            const float skipped = remaining - duration * MAX_CYCLES_PER_STEP;
-            m_time = std::fmod(m_time + std::fmod(skipped, duration), duration);
-            remaining = duration * MAX_CYCLES_PER_STEP;
-            m_nextBurst = 0;
-            while (m_nextBurst < m_sortedBursts.size() && m_sortedBursts[m_nextBurst].time < m_time) ++m_nextBurst;
-        }
-        const float stepStart = dt - remaining;  // time into this step where emission starts
-        float elapsed = stepStart;
-        // Where the emitter was at a moment of this step: trails in world space are
-        // laid along the path instead of in clumps at each frame's position.
-        const auto emitAt = [&](float at) {
-            const float f = Mathf::Clamp01(at / dt);
-            EmitOne(dt - at, before + (here - before) * f, turnBefore + Mathf::DeltaAngle(turnBefore, turn) * f);
-        };
-        for (int cycle = 0; remaining > 0 && cycle <= MAX_CYCLES_PER_STEP + 1; ++cycle) {
-            if (!m_looping && m_time >= duration) break;
-            // Reaching the end within float noise counts as reaching it.
-            const bool reachesEnd = remaining >= (duration - m_time) - duration * 1e-5f;
-            const float span = reachesEnd ? std::max(duration - m_time, 0.0f) : remaining;
-            if (m_emissionEnabled) {
-                for (; m_nextBurst < m_sortedBursts.size(); ++m_nextBurst) {
-                    // A burst set past the end fires as the cycle ends.
-                    const float when = std::min(m_sortedBursts[m_nextBurst].time, duration);
-                    const bool cycleEnds = reachesEnd;
-                    if (when > m_time + span || (when == m_time + span && !cycleEnds)) break;
-                    const Burst& burst = m_sortedBursts[m_nextBurst];
-                    const float at = elapsed + std::max(when - m_time, 0.0f);
-                    // Tries are capped too: particles born dead do not fill the system.
-                    const int tries = std::min(burst.count, MaxParticles(m_maxParticles));
-                    for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i) emitAt(at);
-                }
-                if (m_rateOverTime > 0 && std::isfinite(m_rateOverTime)) {
-                    const double owed = static_cast<double>(m_emitDebt) + static_cast<double>(m_rateOverTime) * span;
-                    const int count = static_cast<int>(std::min(std::floor(owed), static_cast<double>(HARD_PARTICLE_CAP)));
-                    m_emitDebt = static_cast<float>(std::min(owed - count, 1.0));
-                    const int tries = std::min(count, MaxParticles(m_maxParticles));
-                    for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i)
-                        emitAt(elapsed + span * (static_cast<float>(count - tries + i) + 1) / static_cast<float>(count));
-                }
-            } else {
-                // Bursts that pass while emission is off are lost, as their time went by.
-                while (m_nextBurst < m_sortedBursts.size() &&
-                       std::min(m_sortedBursts[m_nextBurst].time, duration) <= m_time + span)
-                    ++m_nextBurst;
-            }
-            m_time = reachesEnd ? duration : m_time + span;
-            elapsed += span;
-            remaining = reachesEnd ? std::max(remaining - span, 0.0f) : 0.0f;
-            if (m_time >= duration) {
-                if (!m_looping) {
-                    m_time = duration;
-                    break;
-                }
-                m_time = 0;
-                m_nextBurst = 0;
-            }
-        }
-        if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
+    const float duration = std::max(m_duration, MIN_DURATION);
+    float remaining = dt;
+    if (m_looping && remaining > duration * MAX_CYCLES_PER_STEP) {
+        // Skip whole cycles nobody could see; keep the phase.
+        const float skipped = remaining - duration * MAX_CYCLES_PER_STEP;
+        m_time = std::fmod(m_time + std::fmod(skipped, duration), duration);
+        remaining = duration * MAX_CYCLES_PER_STEP;
+        m_nextBurst = 0;
+        while (m_nextBurst < m_sortedBursts.size() && m_sortedBursts[m_nextBurst].time < m_time) ++m_nextBurst;
     }
+    const float stepStart = dt - remaining;  // time into this step where emission starts
+    float elapsed = stepStart;
+    // Where the emitter was at a moment of this step: trails in world space are
+    // laid along the path instead of in clumps at each frame's position.
+    const auto emitAt = [&](float at) {
+        const float f = Mathf::Clamp01(at / dt);
+        EmitOne(dt - at, before + (here - before) * f, turnBefore + Mathf::DeltaAngle(turnBefore, turn) * f);
+    };
+    for (int cycle = 0; remaining > 0 && cycle <= MAX_CYCLES_PER_STEP + 1; ++cycle) {
+        if (!m_looping && m_time >= duration) break;
+        // Reaching the end within float noise counts as reaching it.
+        const bool reachesEnd = remaining >= (duration - m_time) - duration * 1e-5f;
+        const float span = reachesEnd ? std::max(duration - m_time, 0.0f) : remaining;
+        if (m_emissionEnabled) {
+            for (; m_nextBurst < m_sortedBursts.size(); ++m_nextBurst) {
+                // A burst set past the end fires as the cycle ends.
+                const float when = std::min(m_sortedBursts[m_nextBurst].time, duration);
+                const bool cycleEnds = reachesEnd;
+                if (when > m_time + span || (when == m_time + span && !cycleEnds)) break;
+                const Burst& burst = m_sortedBursts[m_nextBurst];
+                const float at = elapsed + std::max(when - m_time, 0.0f);
+                // Tries are capped too: particles born dead do not fill the system.
+                const int tries = std::min(burst.count, MaxParticles(m_maxParticles));
+                for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i) emitAt(at);
+            }
+            if (m_rateOverTime > 0 && std::isfinite(m_rateOverTime)) {
+                const double owed = static_cast<double>(m_emitDebt) + static_cast<double>(m_rateOverTime) * span;
+                const int count = static_cast<int>(std::min(std::floor(owed), static_cast<double>(HARD_PARTICLE_CAP)));
+                m_emitDebt = static_cast<float>(std::min(owed - count, 1.0));
+                const int tries = std::min(count, MaxParticles(m_maxParticles));
+                for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i)
+                    emitAt(elapsed + span * (static_cast<float>(count - tries + i) + 1) / static_cast<float>(count));
+            }
+        } else {
+            // Bursts that pass while emission is off are lost, as their time went by.
+            while (m_nextBurst < m_sortedBursts.size() &&
+                   std::min(m_sortedBursts[m_nextBurst].time, duration) <= m_time + span)
+                ++m_nextBurst;
+        }
+        m_time = reachesEnd ? duration : m_time + span;
+        elapsed += span;
+        remaining = reachesEnd ? std::max(remaining - span, 0.0f) : 0.0f;
+        if (m_time >= duration) {
+            if (!m_looping) {
+                m_time = duration;
+                break;
+            }
+            m_time = 0;
+            m_nextBurst = 0;
+        }
+    }
+    if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
+    for (std::size_t i = firstNew; i < m_particles.size(); ++i) looks.Apply(m_particles[i]);
 }
 
 // ---- drawing ------------------------------------------------------------------

@@ -86,9 +86,9 @@ public:
     void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
 
-    bool IsPlaying() const;
-    bool IsPaused() const;
-    bool IsStopped() const;
+    bool IsPlaying() const { return m_state == State::Playing; }
+    bool IsPaused() const { return m_state == State::Paused; }
+    bool IsStopped() const { return m_state == State::Stopped; }
     // Playing (or paused) with emission on and its duration not over (or looping).
     bool IsEmitting() const;
     // Has live particles or will make more, itself or (withChildren) any system on an
@@ -182,7 +182,6 @@ private:
     void CatchUpActivation();
     void EmitOne(float age, Vec3 emitterPosition, float emitterRotation);
     std::size_t ExpectedParticles() const;
-    void UpdateLooks(Particle& particle) const;
     Vec3 EmitterPosition() const;
 
     friend class ParticleSystemManager;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -309,6 +311,75 @@ TEST_F(ParticleTest, ColourAndSizeChangeOverLifetime) {
     EXPECT_EQ(p.color.g, 0.0f);  // start colour times the gradient
     EXPECT_NEAR(p.size, 1.5f, 1e-4f);
 }
+
+// Keys as files write them (in time order) are read by a walk to t; keys in any other
+// order by a search of all of them. The two must pick the same keys, ties included.
+struct KeyOrderCase {
+    const char* name;
+    std::vector<ParticleSystem::ColorKey> colors;  // in time order
+    std::vector<ParticleSystem::SizeKey> sizes;    // in time order
+    std::vector<float> alphas;                     // expected at ages 0.25, 0.5, 0.75 of a life
+    std::vector<float> sizesSeen;
+};
+
+void PrintTo(const KeyOrderCase& c, std::ostream* os) { *os << c.name; }
+
+class LooksKeyOrderTest : public ParticleTest, public testing::WithParamInterface<KeyOrderCase> {};
+
+TEST_P(LooksKeyOrderTest, KeysInTimeOrderAndInAnyOrderGiveTheSameLooks) {
+    const KeyOrderCase& c = GetParam();
+    const auto make = [&](auto colors, auto sizes) {
+        auto* system = Burst(Node::Create("Looks"), 1, 1.0f, 2.0f);
+        system->m_colorOverLifetime.assign(colors.begin(), colors.end());
+        system->m_sizeOverLifetime.assign(sizes.begin(), sizes.end());
+        system->Play();
+        return system;
+    };
+    // The same keys out of order: reversed where no two share a time (their list order
+    // breaks ties), else in order behind a key without a time (never before or after t).
+    const auto shuffled = [](auto keys) {
+        bool tie = false;
+        for (std::size_t i = 1; i < keys.size(); ++i) tie |= keys[i].time == keys[i - 1].time;
+        if (tie) keys.insert(keys.begin(), keys.front()), keys.front().time = std::nanf("");
+        else std::reverse(keys.begin(), keys.end());
+        return keys;
+    };
+    auto* inOrder = make(c.colors, c.sizes);
+    auto* anyOrder = make(shuffled(c.colors), shuffled(c.sizes));
+    for (std::size_t step = 0; step < c.alphas.size(); ++step) {
+        world.Step(0.25f);  // ages 0.25, 0.5, 0.75 exactly: some land on key times
+        ASSERT_EQ(inOrder->ParticleCount(), 1);
+        ASSERT_EQ(anyOrder->ParticleCount(), 1);
+        const auto& a = inOrder->Particles()[0];
+        const auto& b = anyOrder->Particles()[0];
+        EXPECT_EQ(a.color, b.color) << "age " << a.age;
+        EXPECT_EQ(a.size, b.size) << "age " << a.age;
+        EXPECT_FLOAT_EQ(a.color.a, c.alphas[step]) << "age " << a.age;
+        EXPECT_FLOAT_EQ(a.size, c.sizesSeen[step]) << "age " << a.age;
+    }
+}
+
+const KeyOrderCase KEY_ORDER_CASES[] = {
+    {"FadeOverTheWholeLife", {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}}, {{0, 1}, {1, 0}}, {0.75f, 0.5f, 0.25f}, {0.75f, 0.5f, 0.25f}},
+    {"KeysInsideTheLifeHoldTheNearestOutside",
+     {{0.4f, {1, 1, 1, 1}}, {0.6f, {1, 1, 1, 0}}},
+     {{0.4f, 2}, {0.6f, 4}},
+     {1, 0.5f, 0},
+     {2, 3, 4}},
+    {"AKeyOnTheAgeWinsOverAMix",
+     {{0, {1, 1, 1, 0}}, {0.5f, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}},
+     {{0, 0}, {0.5f, 8}, {1, 0}},
+     {0.5f, 1, 0.5f},
+     {4, 8, 4}},
+    {"TwoKeysAtOneTimeStepAndTheLaterListedHolds",
+     {{0, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 1}}, {0.5f, {1, 1, 1, 0.2f}}, {1, {1, 1, 1, 0.2f}}},
+     {{0.5f, 1}, {0.5f, 3}},
+     {1, 0.2f, 0.2f},
+     {1, 3, 3}},
+    {"OneKeyHoldsThroughout", {{0.3f, {1, 1, 1, 0.4f}}}, {{0.9f, 5}}, {0.4f, 0.4f, 0.4f}, {5, 5, 5}},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, LooksKeyOrderTest, testing::ValuesIn(KEY_ORDER_CASES),
+                         [](const testing::TestParamInfo<KeyOrderCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ParticleTest, RandomStartValuesStayInRangeUseTheVisualStreamAndRepeatWithItsSeed) {
     auto run = [&](std::uint64_t seed) {
