@@ -16,6 +16,7 @@
 // Every control takes `withChildren`: the same call on the systems of the node's
 // descendants too (inactive ones included; IsAlive only counts active ones). Play
 // on a paused system resumes it and its paused children only.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -182,6 +183,31 @@ private:
     void CatchUpActivation();
     void EmitOne(float age, Vec3 emitterPosition, float emitterRotation);
     std::size_t ExpectedParticles() const;
+    // For the manager's walk, from the system's own state alone: on an active node,
+    // enabled, and with particles to move or to make.
+    bool NeedsStep() const {
+        return m_wasActive && IsEnabled() && (m_state == State::Playing || (m_state == State::Stopped && !m_particles.empty()));
+    }
+    // Ask for the memory a step will read, without waiting for it, in three stages a
+    // few systems apart, each reading only what the one before brought in: the system
+    // itself; its particles, over-lifetime keys and node; the node's parent (a playing
+    // system reads where its emitter is). Always inline: GCC takes a call that only
+    // prefetches for one without effect and drops it.
+    [[gnu::always_inline]] void PrefetchObject() const { PrefetchBlock(this, sizeof(ParticleSystem)); }
+    [[gnu::always_inline]] void PrefetchStepData() const {
+        // A small system's particles whole; the hardware streams the rest of a large one.
+        PrefetchBlock(m_particles.data(), std::min<std::size_t>(m_particles.size() * sizeof(Particle), 1024));
+        __builtin_prefetch(m_colorOverLifetime.data());
+        __builtin_prefetch(m_sizeOverLifetime.data());
+        if (m_state == State::Playing) PrefetchBlock(GetNode(), sizeof(Node));
+    }
+    [[gnu::always_inline]] void PrefetchEmitterParent() const {
+        if (m_state == State::Playing && GetNode()) PrefetchBlock(GetNode()->Parent(), sizeof(Node));
+    }
+    [[gnu::always_inline]] static void PrefetchBlock(const void* block, std::size_t size) {
+        if (!block) return;
+        for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(static_cast<const char*>(block) + offset);
+    }
     Vec3 EmitterPosition() const;
 
     friend class ParticleSystemManager;

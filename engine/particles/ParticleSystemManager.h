@@ -1,6 +1,8 @@
 #pragma once
 // Steps every particle system once a frame (phase 6, after the animators). The render
 // system draws them as world drawables.
+#include <vector>
+
 #include "engine/core/LiveList.h"
 #include "engine/core/World.h"
 
@@ -20,6 +22,7 @@ public:
 
 private:
     LiveList<ParticleSystem> m_systems;
+    std::vector<ParticleSystem*> m_stepping;  // this frame's systems with work; kept for its capacity
 };
 
 }  // namespace engine

@@ -204,6 +204,40 @@ TEST_F(ParticleTest, PlaysOnCreationAndAgainWhenItsNodeIsActivatedAgain) {
     EXPECT_FALSE(manual->IsPlaying());
 }
 
+TEST_F(ParticleTest, MovingUnderAnInactiveParentStopsAndClearsAndBackPlaysAgain) {
+    Node* node = Node::Create("Trail");
+    auto* system = node->AddComponent<ParticleSystem>();
+    Run(0.3f);
+    ASSERT_GT(system->ParticleCount(), 0);
+    Node* parked = Node::Create("Parked");
+    parked->SetActive(false);
+    node->SetParent(parked);
+    EXPECT_TRUE(system->IsStopped());
+    EXPECT_EQ(system->ParticleCount(), 0);
+    Run(0.3f);
+    EXPECT_EQ(system->ParticleCount(), 0);
+    node->SetParent(nullptr);
+    EXPECT_TRUE(system->IsPlaying());
+    Run(0.3f);
+    EXPECT_GT(system->ParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, ADisabledSystemStandsStillAndGoesOnWhenEnabledAgain) {
+    auto* system = Burst(Node::Create("Held"), 3, 1.0f, 2.0f);
+    system->Play();
+    Run(0.2f);
+    ASSERT_EQ(system->ParticleCount(), 3);
+    const float age = system->Particles()[0].age;
+    system->SetEnabled(false);
+    Run(2.0f);
+    EXPECT_EQ(system->ParticleCount(), 3);
+    EXPECT_EQ(system->Particles()[0].age, age);
+    EXPECT_TRUE(system->IsPlaying());
+    system->SetEnabled(true);
+    Run(1.0f);
+    EXPECT_EQ(system->ParticleCount(), 0);  // their lives went on from where they stood
+}
+
 TEST_F(ParticleTest, SettingTheTimeBackReplaysItsBursts) {
     auto* system = Burst(Node::Create("Reused"), 4, 5.0f, 1.0f);
     system->Play();
