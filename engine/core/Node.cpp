@@ -108,6 +108,46 @@ void Node::Adopt(std::unique_ptr<Node> child) {
     m_children.Insert(std::move(child));
 }
 
+void Node::TakeTreeOrder() {
+    // The node just before this subtree in tree order (the previous sibling's last
+    // descendant, or the parent) and the first one after it.
+    const Node* before = nullptr;
+    if (m_link.prev) {
+        before = m_link.prev->node;
+        while (const Node* last = before->m_children.Back()) before = last;
+    } else {
+        before = m_parent;
+    }
+    const Node* after = nullptr;
+    for (const Node* node = this; node && !after; node = node->m_parent)
+        if (node->m_link.next) after = node->m_link.next->node;
+    const std::uint64_t low = before ? before->m_treeOrder : 0;
+    const std::uint64_t high = after ? after->m_treeOrder : UINT64_MAX;
+    const std::uint64_t count = m_children.Empty() ? 1 : SubtreeSize();
+    // Appending is the common case: a fixed step leaves room for millions more
+    // before the scene has to be renumbered.
+    static constexpr std::uint64_t STEP = std::uint64_t{1} << 24;
+    const std::uint64_t stride = high > low ? std::min((high - low) / (count + 1), STEP) : 0;
+    if (stride == 0) {
+        if (m_scene) m_scene->m_treeOrderStale = true;
+        return;
+    }
+    std::uint64_t next = low;
+    NumberSubtree(next, stride);
+}
+
+void Node::NumberSubtree(std::uint64_t& next, std::uint64_t stride) {
+    next += stride;
+    m_treeOrder = next;
+    for (Node* child : m_children) child->NumberSubtree(next, stride);
+}
+
+std::uint64_t Node::SubtreeSize() const {
+    std::uint64_t size = 1;
+    for (const Node* child : m_children) size += child->SubtreeSize();
+    return size;
+}
+
 void Node::SetParent(Node* parent, bool keepWorldPosition) {
     if (parent == m_parent || IsDestroyed()) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle

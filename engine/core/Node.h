@@ -4,6 +4,7 @@
 //
 // The transform is 2D with depth: a local position (x, y, z), a rotation about z in
 // degrees and a local scale; world values compose through the parents.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -74,6 +75,10 @@ public:
     }
     // A descendant by relative path of names ("Canvas/Score"); "" is this node.
     Node* Find(const std::string& path) const;
+    // Grows with tree order within the node's scene (depth first, parents before their
+    // children), so that a system can keep its own list in tree order without walking
+    // the tree. Valid while the scene's order is fresh (Scene::RefreshTreeOrder).
+    std::uint64_t TreeOrder() const { return m_treeOrder; }
 
     // Components.
     template <class T, class... Args>
@@ -184,6 +189,11 @@ private:
     NodeList& Owner() const;
     std::unique_ptr<Node> Detach();
     void Adopt(std::unique_ptr<Node> child);
+    // Numbers this subtree between the nodes before and after it, just placed in its
+    // list; a gap too small leaves the scene's order for renumbering.
+    void TakeTreeOrder();
+    void NumberSubtree(std::uint64_t& next, std::uint64_t stride);
+    std::uint64_t SubtreeSize() const;
 
     NodeName m_name;
     std::string m_tag = "Untagged";
@@ -191,6 +201,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     unsigned char m_ignoredContactSteps = 0;
+    std::uint64_t m_treeOrder = 0;
     Scene* m_scene = nullptr;
     Node* m_parent = nullptr;
     NodeLink m_link{this};

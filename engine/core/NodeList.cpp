@@ -15,6 +15,7 @@ void NodeList::Insert(std::unique_ptr<Node> node, Node* before) {
     (prev ? prev->next : m_first) = link;
     (next ? next->prev : m_last) = link;
     ++m_size;
+    link->node->TakeTreeOrder();
 }
 
 std::unique_ptr<Node> NodeList::Remove(Node& node) {

@@ -60,6 +60,7 @@ public:
     // Every node in the list, destroyed ones included.
     std::size_t Size() const { return m_size; }
     Node* Front() const { return m_first ? m_first->node : nullptr; }
+    Node* Back() const { return m_last ? m_last->node : nullptr; }
 
     // Puts the node before `before` (a node of this list), or last when it is null.
     void Insert(std::unique_ptr<Node> node, Node* before = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 // A scene: a named list of root nodes. The world owns its scenes.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ public:
     std::vector<Node*> RootNodes() const;
     int RootCount() const;
 
+    // Scenes in the order the world walks them (the order they were made, the
+    // persistent scene last): compare these first, then Node::TreeOrder.
+    std::uint64_t TreeRank() const { return m_treeRank; }
+    // Renumbers the nodes' tree order if an insertion found no room for it.
+    bool TreeOrderStale() const { return m_treeOrderStale; }
+    void RefreshTreeOrder() {
+        if (m_treeOrderStale) RenumberTreeOrder();
+    }
+
 private:
     friend class Node;
     friend class World;
@@ -31,7 +41,11 @@ private:
     std::string m_name;
     bool m_loaded = true;
     bool m_persistent = false;
+    void RenumberTreeOrder();
+
     NodeList m_roots;
+    std::uint64_t m_treeRank;
+    bool m_treeOrderStale = false;
 };
 
 }  // namespace engine

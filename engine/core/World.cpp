@@ -114,6 +114,8 @@ void World::ComponentAttached(Component& component) {
 void World::RunCreation(Component& component) {
     if (component.m_created || component.IsDestroyed()) return;
     component.m_created = true;
+    // Before the step: a system that the step makes finds the component itself.
+    ForSystems([&](WorldSystem& s) { s.ComponentCreated(component); });
     Guarded(component, "creation step", [&] { component.OnCreate(); });
     if (!component.IsDestroyed() && !component.m_startQueued) {
         component.m_startQueued = true;

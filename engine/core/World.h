@@ -65,6 +65,8 @@ public:
     virtual void SceneFlow() {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
+    // Told when a component's creation step is about to run (once per component).
+    virtual void ComponentCreated(Component& component) {}
     // Told just before a node's subtree or a component is reclaimed or goes inactive.
     virtual void ComponentGone(Component& component) {}
     // Told when a component that has had its creation step is on a node that became
@@ -107,6 +109,13 @@ public:
     void SetActiveScene(Scene* scene);
     // Loaded scenes in load order, the persistent one last.
     std::vector<Scene*> Scenes() const;
+    // The same without a list (hot paths).
+    template <class F>
+    void ForEachScene(F&& visit) const {
+        for (const auto& scene : m_scenes)
+            if (scene->IsLoaded()) visit(*scene);
+        visit(*m_persistent);
+    }
     Scene& PersistentScene();
     // Moves a root node (or the root of the given node) to the persistent scene.
     void MarkPersistent(Node* node);

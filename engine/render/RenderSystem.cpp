@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/platform/Devices.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OverlayPass.h"
 
@@ -28,6 +30,67 @@ const RenderSystem::Kinds& RenderSystem::KindsOf(Component& c) {
     }
     cached = found->get();
     return *cached;
+}
+
+RenderSystem::RenderSystem() {
+    // Components made before the system was, on inactive nodes too.
+    if (!World::HasCurrent()) return;
+    World::Current().ForEachComponentInTree(true, [this](Component& c) {
+        if (c.HasRunCreation()) List(c);
+        return false;
+    });
+}
+
+void RenderSystem::ComponentCreated(Component& component) { List(component); }
+
+void RenderSystem::List(Component& c) {
+    const Kinds& kinds = KindsOf(c);
+    if (kinds.world == NONE && kinds.screen == NONE && !kinds.camera) return;
+    m_newlyListed.push_back({&c, &kinds, 0, 0, m_listings++, nullptr, false});
+}
+
+bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
+    for (;;) {
+        bool renumberedNow = false, inOrder = true;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Listed entry = list[i];
+            entry.live = entry.component.Get();
+            if (!entry.live) continue;
+            const Node* node = entry.live->GetNode();
+            Scene* scene = node->GetScene();
+            if (scene->TreeOrderStale()) {
+                scene->RefreshTreeOrder();
+                renumberedNow = true;
+            }
+            entry.rank = scene->TreeRank();
+            entry.order = node->TreeOrder();
+            entry.shown = entry.live->IsEnabled() && node->IsActiveInHierarchy() && scene->IsLoaded();
+            if (kept > 0 && entry < list[kept - 1]) inOrder = false;
+            list[kept++] = entry;
+        }
+        list.resize(kept);
+        renumbered |= renumberedNow;
+        if (!renumberedNow) return inOrder;
+    }
+}
+
+void RenderSystem::KeepTreeOrder(World& world) {
+    // Numbering redone in a scene changes every number read there before.
+    world.ForEachScene([](Scene& scene) { scene.RefreshTreeOrder(); });
+    const auto sort = [](std::vector<Listed>& list, bool& renumbered) {
+        if (!Refresh(list, renumbered)) std::sort(list.begin(), list.end());
+    };
+    bool renumbered = false;
+    sort(m_listed, renumbered);
+    if (m_newlyListed.empty()) return;
+    renumbered = false;
+    sort(m_newlyListed, renumbered);
+    if (renumbered) sort(m_listed, renumbered);
+    m_merged.clear();
+    std::merge(m_listed.begin(), m_listed.end(), m_newlyListed.begin(), m_newlyListed.end(), std::back_inserter(m_merged));
+    m_listed.swap(m_merged);
+    m_newlyListed.clear();
 }
 
 void RenderSystem::OrderWorldItems() {
@@ -87,13 +150,15 @@ void RenderSystem::Render() {
     m_list.width = screen.width;
     m_list.height = screen.height;
 
-    // One walk gathers both kinds; the sorts keep tree order among equals.
+    // Both kinds come in tree order; the sorts keep it among equals.
+    KeepTreeOrder(world);
     m_worldItems.clear();
     m_screenItems.clear();
     Camera* camera = nullptr;
-    world.ForEachComponentInTree(false, [&](Component& c) {
-        if (!c.IsEnabled()) return false;
-        const Kinds& kinds = KindsOf(c);
+    for (const Listed& entry : m_listed) {
+        if (!entry.shown) continue;
+        Component& c = *entry.live;
+        const Kinds& kinds = *entry.kinds;
         char* base = reinterpret_cast<char*>(&c);
         if (kinds.world != NONE)
             m_worldItems.push_back({0, 0, static_cast<int>(m_worldItems.size()),
@@ -103,8 +168,7 @@ void RenderSystem::Render() {
             m_screenItems.push_back({drawable->SortOrder(), static_cast<int>(m_screenItems.size()), drawable});
         }
         if (!camera && kinds.camera) camera = static_cast<Camera*>(&c);
-        return false;
-    });
+    }
 
     m_list.clearColor = camera ? camera->BackgroundColor() : Color::Black();
     if (camera) {

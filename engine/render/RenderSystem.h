@@ -9,9 +9,12 @@
 //   3. the overlay pass: components' OnOverlay, drawing through Overlay.h.
 // The world gets the system from the first camera or sprite renderer; anything else
 // that draws (a canvas, a component with an overlay) asks for it in its creation step:
-// World::Current().System<RenderSystem>().
+// World::Current().System<RenderSystem>(). The system lists every component that
+// draws or sees when its creation step runs (and those made before the system was),
+// and keeps the list in tree order by the nodes' tree order numbers.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -26,7 +29,9 @@ namespace engine {
 class RenderSystem : public WorldSystem {
 public:
     static constexpr SystemSlot SLOT = SystemSlot::Render;
+    RenderSystem();
     void Render() override;
+    void ComponentCreated(Component& component) override;
 
     // The draw list of the last rendered frame.
     const DrawList& LastFrame() const { return m_list; }
@@ -41,6 +46,21 @@ private:
         std::ptrdiff_t screen;
         bool camera;
     };
+    // A component that draws or sees, from its creation step until it is destroyed,
+    // with its place in tree order as last read.
+    struct Listed {
+        Ref<Component> component;
+        const Kinds* kinds;
+        std::uint64_t rank;   // its scene's
+        std::uint64_t order;  // its node's
+        std::uint64_t listing;  // components of one node keep the order they were listed in
+        Component* live;        // resolved this frame
+        bool shown;             // this frame: enabled, on an active node of a loaded scene
+        bool operator<(const Listed& other) const {
+            if (rank != other.rank) return rank < other.rank;
+            return order != other.order ? order < other.order : listing < other.listing;
+        }
+    };
     struct WorldEntry {
         int layer;
         int order;
@@ -53,16 +73,31 @@ private:
         ScreenDrawable* drawable;
     };
     const Kinds& KindsOf(Component& c);
+    void List(Component& c);
+    // Drops the destroyed, reads each one's place and whether it is shown, and puts
+    // the list (with those listed since the last frame) in tree order, which is what
+    // the draw order falls back on.
+    void KeepTreeOrder(World& world);
+    // One pass over the list for the above; false if the places are out of order. A
+    // scene whose numbering had to be redone (one outside the world's list) changes
+    // the places read before it: that reads them again and says so.
+    static bool Refresh(std::vector<Listed>& list, bool& renumbered);
     // Puts the world items in drawing order: by layer, then order, then tree order.
     void OrderWorldItems();
 
     DrawList m_list;
     // Each known type once (held by pointer, so the cache's addresses stay), and a
-    // small direct-mapped cache in front of the search: the walk meets a handful of
-    // types in turn, which a one-entry memo kept missing.
+    // small direct-mapped cache in front of the search: components of a handful of
+    // types come in turn, which a one-entry memo kept missing.
     std::vector<std::unique_ptr<Kinds>> m_kinds;
     static constexpr std::size_t KIND_CACHE = 64;
     std::array<const Kinds*, KIND_CACHE> m_kindCache{};
+    // Walking the whole tree every frame to find the few components that draw among
+    // thousands of nodes cost more than drawing them: they are listed when made.
+    std::vector<Listed> m_listed;
+    std::uint64_t m_listings = 0;
+    std::vector<Listed> m_newlyListed;
+    std::vector<Listed> m_merged;
     std::vector<WorldEntry> m_worldItems;
     // The ordering's scratch, kept for the next frame.
     struct Place {

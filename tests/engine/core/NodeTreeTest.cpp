@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -108,4 +109,74 @@ TEST_F(NodeTreeTest, ManySiblingsCanComeAndGo) {
         EXPECT_EQ(shot->Name(), std::to_string(expected));
         expected += 2;
     }
+}
+
+namespace {
+
+// Every node of the scene in tree order, destroyed ones too (they keep their place
+// until reclaimed).
+void TreeOrderWalk(const Node& node, std::vector<const Node*>& out) {
+    out.push_back(&node);
+    for (const Node* child : node.Children()) TreeOrderWalk(*child, out);
+}
+
+// Tree order numbers grow along a depth-first walk of the scene.
+::testing::AssertionResult NumbersFollowTheTree(Scene& scene) {
+    scene.RefreshTreeOrder();
+    std::vector<const Node*> walk;
+    for (const Node* root : scene.RootNodes()) TreeOrderWalk(*root, walk);
+    for (std::size_t i = 1; i < walk.size(); ++i)
+        if (walk[i]->TreeOrder() <= walk[i - 1]->TreeOrder())
+            return ::testing::AssertionFailure() << walk[i]->Path() << " (" << walk[i]->TreeOrder() << ") is not after "
+                                                 << walk[i - 1]->Path() << " (" << walk[i - 1]->TreeOrder() << ")";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(NodeTreeTest, TreeOrderNumbersFollowEveryKindOfChange) {
+    Scene& scene = *parent->GetScene();
+    Random random(11);
+    std::vector<Node*> nodes{parent};
+    nodes.insert(nodes.end(), kids.begin(), kids.end());
+    for (int step = 0; step < 600; ++step) {
+        Node* node = nodes[static_cast<std::size_t>(random.Range(0, static_cast<int>(nodes.size())))];
+        switch (random.Range(0, 6)) {
+            case 0: nodes.push_back(Node::Create("n" + std::to_string(step), node)); break;
+            case 1: nodes.push_back(Node::Create("r" + std::to_string(step))); break;
+            case 2: {
+                Node* to = nodes[static_cast<std::size_t>(random.Range(0, static_cast<int>(nodes.size())))];
+                node->SetParent(random.Range(0, 4) == 0 ? nullptr : to);  // a cycle is refused
+                break;
+            }
+            case 3: node->SetSiblingIndex(random.Range(0, 4)); break;
+            case 4: node->SetAsLastSibling(); break;
+            case 5:
+                if (node != parent && random.Range(0, 3) == 0) {
+                    Destroy(node);
+                    world.Step(0.02f);
+                    std::erase_if(nodes, [&](const Node* n) { return n->IsChildOf(node) || n == node; });
+                }
+                break;
+        }
+        ASSERT_TRUE(NumbersFollowTheTree(scene)) << "after step " << step;
+    }
+}
+
+TEST_F(NodeTreeTest, InsertingIntoOneGapAgainAndAgainRenumbersTheScene) {
+    // Each new node goes between the first two children, halving their gap each time.
+    Scene& scene = *parent->GetScene();
+    bool renumbered = false;
+    for (int i = 0; i < 200; ++i) {
+        Node* node = Node::Create("x" + std::to_string(i), parent);
+        node->SetSiblingIndex(1);
+        renumbered |= scene.TreeOrderStale();
+        ASSERT_TRUE(NumbersFollowTheTree(scene)) << "after insertion " << i;
+    }
+    EXPECT_TRUE(renumbered);
+    // A moved subtree is numbered as a whole, its children after it.
+    Node* deep = Node::Create("deep", kids[1]);
+    Node::Create("deeper", deep);
+    kids[1]->SetParent(kids[3]);
+    EXPECT_TRUE(NumbersFollowTheTree(scene));
 }

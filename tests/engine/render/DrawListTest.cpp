@@ -254,3 +254,92 @@ INSTANTIATE_TEST_SUITE_P(Orders, DrawOrderByPlaces, ::testing::Values(2, 40),
                          [](const ::testing::TestParamInfo<int>& param) {
                              return std::to_string(param.param * 3) + "Places";
                          });
+
+namespace {
+
+// What a walk of the whole tree draws: the active, enabled sprites and panels in tree
+// order (all of them on one layer and order, so tree order is the draw order).
+void WalkDrawn(const Node& node, std::vector<std::string>& sprites, std::vector<std::string>& panels) {
+    if (!node.IsActiveInHierarchy()) return;
+    for (const Component* c : node.Components()) {
+        if (!c->IsEnabled()) continue;
+        if (dynamic_cast<const SpriteRenderer*>(c)) sprites.push_back("sprite:" + node.Name());
+        if (dynamic_cast<const PanelProbe*>(c)) panels.push_back("ui:" + node.Name());
+    }
+    for (const Node* child : node.Children()) WalkDrawn(*child, sprites, panels);
+}
+
+std::vector<std::string> WalkedOrder(World& world) {
+    std::vector<std::string> sprites, panels;
+    for (const Scene* scene : world.Scenes())
+        for (const Node* root : scene->RootNodes()) WalkDrawn(*root, sprites, panels);
+    sprites.insert(sprites.end(), panels.begin(), panels.end());
+    return sprites;
+}
+
+}  // namespace
+
+// The drawn are listed as they are made and kept in tree order as the tree changes:
+// frame after frame the list is what a walk of the whole tree finds.
+TEST_F(DrawListTest, DrawOrderFollowsTheTreeThroughEveryChange) {
+    rendertest::FakeVideo video({720, 1280});
+    // Panels made before there is a render system, one of them on an inactive node.
+    Node* panels = Node::Create("Panels");
+    Node::Create("P0", panels)->AddComponent<PanelProbe>();
+    Node* hidden = Node::Create("P1", panels);
+    hidden->SetActive(false);
+    hidden->AddComponent<PanelProbe>();
+    hidden->SetActive(true);
+    hidden->SetActive(false);
+    Node::Create("Camera")->AddComponent<Camera>();
+    const auto sprite = Sprite::Create(std::make_shared<Texture>(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f});
+    std::vector<Node*> groups;
+    std::vector<Node*> drawn;
+    for (int g = 0; g < 4; ++g) groups.push_back(Node::Create("G" + std::to_string(g)));
+    int made = 0;
+    const auto makeSprite = [&](Node* parent) {
+        Node* node = Node::Create("S" + std::to_string(made++), parent);
+        node->AddComponent<SpriteRenderer>()->m_sprite = sprite;
+        drawn.push_back(node);
+        return node;
+    };
+    for (int i = 0; i < 24; ++i) makeSprite(groups[static_cast<std::size_t>(i % 4)]);
+    const auto drawnNow = [&] {
+        world.Step(0.016f);
+        std::vector<std::string> sources;
+        for (const std::string& source : Sources(world.System<RenderSystem>().LastFrame()))
+            if (source != "overlay") sources.push_back(source);
+        return sources;
+    };
+    ASSERT_EQ(drawnNow(), WalkedOrder(world));
+
+    Random random(5);
+    const auto any = [&](const std::vector<Node*>& nodes) { return nodes[static_cast<std::size_t>(random.Range(0, static_cast<int>(nodes.size())))]; };
+    for (int step = 0; step < 120; ++step) {
+        Node* node = any(drawn);
+        switch (random.Range(0, 9)) {
+            case 0: node->SetParent(any(groups)); break;
+            case 1: node->SetParent(any(drawn)); break;
+            case 2: node->SetSiblingIndex(0); break;
+            case 3: node->SetActive(!node->IsActiveSelf()); break;
+            case 4: node->GetComponent<SpriteRenderer>()->SetEnabled(random.Range(0, 2) == 0); break;
+            case 5: makeSprite(random.Range(0, 2) == 0 ? any(groups) : any(drawn)); break;
+            case 6:
+                if (drawn.size() > 8) {
+                    Destroy(node);
+                    std::erase_if(drawn, [&](const Node* n) { return n->IsChildOf(node); });
+                }
+                break;
+            case 7: any(groups)->SetSiblingIndex(random.Range(0, 6)); break;
+            case 8:
+                // A panel joins or the hidden one comes and goes.
+                if (random.Range(0, 2) == 0) Node::Create("P" + std::to_string(made++), panels)->AddComponent<PanelProbe>();
+                else hidden->SetActive(!hidden->IsActiveSelf());
+                break;
+        }
+        ASSERT_EQ(drawnNow(), WalkedOrder(world)) << "after step " << step;
+    }
+    // A node kept across scene changes moves to the scene drawn last.
+    DontDestroyOnLoad(groups[0]);
+    EXPECT_EQ(drawnNow(), WalkedOrder(world));
+}
