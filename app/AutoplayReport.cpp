@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ResidentMemory.h"
 #include "engine/core/World.h"
 #include "game/combat/CharaControl.h"
 #include "game/combat/EnemyBase.h"
@@ -45,6 +46,7 @@ void AutoplayReport::Observe(std::uint64_t frame, float deltaTime) {
     if (!m_inRun) {
         m_inRun = true;
         m_startFrame = frame;
+        m_startResidentKB = ResidentKilobytes();
         m_frames = 0;
         m_gameSeconds = 0;
         m_stage.Reset();
@@ -88,6 +90,9 @@ void AutoplayReport::EndRun(const char* how) {
     m_inRun = false;
     if (m_frames == 0) return;  // left before play began
     ++m_runs;
+    const auto kilobytes = [](std::optional<std::uint64_t> value) {
+        return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+    };
     const nlohmann::json line = {{"run", m_runs},
                                  {"seed", m_seed},
                                  {"startFrame", m_startFrame},
@@ -98,7 +103,9 @@ void AutoplayReport::EndRun(const char* how) {
                                  {"bosses", m_bosses},
                                  {"score", m_score},
                                  {"breaks", m_breaks},
-                                 {"ended", how}};
+                                 {"ended", how},
+                                 {"startResidentKB", kilobytes(m_startResidentKB)},
+                                 {"endResidentKB", kilobytes(ResidentKilobytes())}};
     m_out << line.dump() << "\n";
     m_out.flush();
     m_frames = 0;

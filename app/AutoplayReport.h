@@ -4,16 +4,20 @@
 //
 //   {"run":1,"seed":7,"startFrame":412,"frames":3120,"gameSeconds":52.0,
 //    "stages":["1","2"],"enemyKinds":["EnemyA"],"bosses":[],"score":1200,
-//    "breaks":31,"ended":"game over"}
+//    "breaks":31,"ended":"game over","startResidentKB":70144,"endResidentKB":70312}
 //
 // "stages" are the stage templates entered, in order (repeats kept); enemy kinds and
 // bosses are the names of the enemies' nodes without "(Clone)" (for placements, the
 // name the stage template gives them, such as "Saucer0"), sorted. "ended" is "game over", "left" (the pause
 // menu's title button) or "frames ran out" (the run was still going at exit).
+// The resident sizes are the process's at the run's first frame and at its end (null
+// where the platform does not tell): from the second run on, every screen of a run
+// has been shown once, so they show whether memory grows run after run.
 // It only reads the game.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +48,7 @@ private:
     int m_runs = 0;
     bool m_inRun = false;
     std::uint64_t m_startFrame = 0;
+    std::optional<std::uint64_t> m_startResidentKB;
     std::uint64_t m_frames = 0;
     double m_gameSeconds = 0;
     engine::Ref<engine::Node> m_stage;

@@ -2,8 +2,16 @@
 """Peak memory of a long autopilot run: plays the game headless with --autoplay (run
 after run, menus included) for a number of game minutes and samples the process's
 resident memory from /proc while it runs. Reports the peak (VmHWM), the resident size
-after each tenth of the run, and the growth from the end of the first minute of play
-to the end (a flat line means no growth per stage or per run).
+after each tenth of the run, and the growth after the first minute of play (a flat
+line means no growth per stage or per run).
+
+A screen's art is loaded when it is first shown and kept, so the first result screen
+raises the line once, however late the first game over comes (a good autopilot run
+can last most of ten minutes). With two runs or more, the growth is therefore taken
+from the resident sizes the autoplay report gives at each run's start and end: from
+the start of the second run, when every screen of a run has been shown once, to the
+highest of them later. With a single run it is taken from the samples, from the end
+of the first minute to the highest sample after it.
 
 Headless frames are fixed (1/60 s of game time), so a tenth of the frames is about a
 tenth of the wall-clock run; the samples are placed by wall-clock time.
@@ -15,6 +23,7 @@ Exit status: 0 when the peak is under --limit-mb and the growth after the first 
 under --growth-mb, 1 otherwise.
 """
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -58,10 +67,11 @@ def main():
                 samples.append((time.monotonic() - started, rss))
             if hwm is not None:
                 peak = max(peak, hwm)
-            time.sleep(0.1)
+            time.sleep(0.02)
         wall = time.monotonic() - started
         with open(os.path.join(scratch, "runs.jsonl")) as f:
-            runs = sum(1 for _ in f)
+            reports = [json.loads(line) for line in f if line.strip()]
+        runs = len(reports)
     if process.returncode != 0 or not samples:
         sys.exit(f"peak_memory: the run failed (exit status {process.returncode})")
 
@@ -69,13 +79,20 @@ def main():
         wanted = fraction * wall
         return min(samples, key=lambda s: abs(s[0] - wanted))[1]
 
-    first_minute = min(1.0, 1.0 / args.minutes) if args.minutes > 0 else 1.0
-    after_first = rss_at(first_minute)
-    late = max(rss for t, rss in samples if t >= first_minute * wall) if samples else 0
+    later_sizes = [r[key] for r in reports[1:] for key in ("startResidentKB", "endResidentKB") if r.get(key)]
+    if runs > 1 and reports[1].get("startResidentKB"):
+        base_name = "the start of the second run"
+        after_first = reports[1]["startResidentKB"]
+        late = max(later_sizes)
+    else:
+        base_name = "the first minute"
+        first_minute = min(1.0, 1.0 / args.minutes) if args.minutes > 0 else 1.0
+        after_first = rss_at(first_minute)
+        late = max((rss for t, rss in samples if t >= first_minute * wall), default=after_first)
     growth = (late - after_first) / 1024
     print(f"peak_memory: {args.minutes:g} game minutes ({frames} frames, {runs} runs) in {wall:.1f} s")
     print("  resident MB by tenth of the run: " + " ".join(f"{rss_at(i / 10) / 1024:.1f}" for i in range(1, 11)))
-    print(f"  peak {peak / 1024:.1f} MB (limit {args.limit_mb:g}); after the first minute {after_first / 1024:.1f} MB, "
+    print(f"  peak {peak / 1024:.1f} MB (limit {args.limit_mb:g}); after {base_name} {after_first / 1024:.1f} MB, "
           f"highest later {late / 1024:.1f} MB (growth {growth:+.1f} MB, limit {args.growth_mb:g})")
     return 0 if peak / 1024 < args.limit_mb and growth < args.growth_mb else 1
 

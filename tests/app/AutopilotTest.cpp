@@ -136,6 +136,9 @@ TEST_F(Autoplay, ReportsEachRunAsAJsonLine) {
     EXPECT_FALSE(run.at("enemyKinds").empty());
     EXPECT_TRUE(run.at("bosses").is_array());
     EXPECT_GE(run.at("score").get<int>(), 0);
+    // Linux tells the resident size; a game that is running holds a few megabytes.
+    EXPECT_GT(run.at("startResidentKB").get<std::uint64_t>(), 1024u);
+    EXPECT_GE(run.at("endResidentKB").get<std::uint64_t>(), run.at("startResidentKB").get<std::uint64_t>() / 2);
     EXPECT_FALSE(std::getline(lines, line)) << "one run: " << line;
 
     EXPECT_EQ(app::ParseOptions({"--headless", "--frames", "5", "--autoplay-report", "r.jsonl"}).error,
