@@ -156,6 +156,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition) {
     const Vec3 scale = LossyScale();
     Scene* scene = m_scene;
     std::unique_ptr<Node> self = Detach();
+    ++s_hierarchyChanges;
     if (parent) {
         parent->Adopt(std::move(self));
     } else {

@@ -56,6 +56,9 @@ public:
     // Moves the node under `parent` (null: a root of its scene). With
     // keepWorldPosition the node stays where it is on screen.
     void SetParent(Node* parent, bool keepWorldPosition = true);
+    // Counts the moves of existing nodes to other parents, in every world: what was
+    // found up a node's ancestors stays found while this does not change.
+    static std::uint32_t HierarchyChanges() { return s_hierarchyChanges; }
     bool IsChildOf(const Node* ancestor) const;
 
     // Live children in order (destroyed ones are left out).
@@ -211,6 +214,8 @@ private:
     Vec3 m_localPosition{};
     float m_localRotation = 0;
     Vec3 m_localScale{1, 1, 1};
+
+    static inline std::uint32_t s_hierarchyChanges = 0;
 };
 
 }  // namespace engine

@@ -56,6 +56,12 @@ private:
     // and the number of contacts it is in.
     std::uint32_t m_physicsId = 0;
     int m_contactCount = 0;
+    // The physics step's record of the nearest body. One on the collider's own node
+    // stays the nearest until it goes, and the system clears it then; any other
+    // answer (none included) holds while the system's body epoch is m_bodyEpoch.
+    RigidBody* m_stepBody = nullptr;
+    std::uint32_t m_bodyEpoch = 0;
+    bool m_bodyOnOwnNode = false;
     mutable Ref<RigidBody> m_cachedBody;
 };
 

@@ -95,7 +95,7 @@ void PhysicsSystem::Add(RigidBody& body) {
 void PhysicsSystem::Add(Collider& collider) {
     if (collider.m_physicsId != 0) return;
     collider.m_physicsId = m_nextId++;
-    m_colliders.push_back({&collider, &collider, nullptr, 0});
+    m_colliders.push_back({&collider, &collider});
 }
 
 void PhysicsSystem::FrameBegin() { m_afterEndOfFrame = false; }
@@ -114,6 +114,10 @@ void PhysicsSystem::ComponentGone(Component& component) {
     } else if (dynamic_cast<RigidBody*>(&component)) {
         m_bodiesGone = true;
         ++m_bodyEpoch;
+        component.GetNode()->ForEachComponent([&component](Component& other) {
+            auto* onNode = dynamic_cast<Collider*>(&other);
+            if (onNode && onNode->m_stepBody == &component) onNode->m_bodyOnOwnNode = false;
+        });
     }
 }
 
@@ -169,20 +173,26 @@ void PhysicsSystem::MoveBodies(float dt) {
     }
 }
 
-RigidBody* PhysicsSystem::BodyOf(ColliderEntry& entry) const {
-    // A body on the collider's own node stays the nearest one until some body comes
-    // or goes; a body further up may change with the hierarchy, so is looked up.
-    if (entry.bodyEpoch == m_bodyEpoch && entry.body && entry.body->GetNode() == entry.raw->GetNode())
-        return entry.body;
-    entry.body = entry.raw->AttachedBody();
-    entry.bodyEpoch = m_bodyEpoch;
-    return entry.body;
+RigidBody* PhysicsSystem::BodyOf(Collider& collider) const {
+    // Looking the body up walks the ancestors' lists of components. Bodies come and go
+    // every frame in play, but a collider's own body (a bullet's) changes only when
+    // it goes itself, which clears the record (ComponentGone).
+    if (collider.m_bodyOnOwnNode || collider.m_bodyEpoch == m_bodyEpoch) return collider.m_stepBody;
+    RigidBody* body = collider.AttachedBody();
+    collider.m_stepBody = body;
+    collider.m_bodyEpoch = m_bodyEpoch;
+    collider.m_bodyOnOwnNode = body && body->GetNode() == collider.GetNode();
+    return body;
 }
 
 void PhysicsSystem::BuildProxies() {
     if (m_collidersGone) {
         Compact(m_colliders, [](const ColliderEntry& e) { return e.ref.Get() != nullptr; });
         m_collidersGone = false;
+    }
+    if (Node::HierarchyChanges() != m_hierarchySeen) {
+        m_hierarchySeen = Node::HierarchyChanges();
+        ++m_bodyEpoch;
     }
     const CollisionMatrix& matrix = CollisionMatrix::Global();
     m_proxies.clear();
@@ -198,7 +208,7 @@ void PhysicsSystem::BuildProxies() {
         const int layer = node->Layer();
         const std::uint32_t meets = matrix.Mask(layer);
         if (meets == 0) continue;
-        const RigidBody* body = BodyOf(entry);
+        const RigidBody* body = BodyOf(collider);
         if (body && !body->IsSimulated()) continue;
         const Shape shape = collider.WorldShape();
         const Aabb bounds = shape.Bounds();
@@ -263,6 +273,7 @@ void PhysicsSystem::UpdateContacts() {
     m_ended.clear();
     std::size_t o = 0;
     for (std::size_t k = 0; k < m_found.size(); ++k) {
+        // Most pairs in a crowd of fast bullets begin: they need their colliders.
         if (k + PREFETCH_NODE < m_found.size()) {
             const Found& ahead = m_found[k + PREFETCH_NODE];
             Prefetch(m_proxies[ahead.a].collider);
@@ -275,6 +286,9 @@ void PhysicsSystem::UpdateContacts() {
         if (o < m_contacts.size() && m_contacts[o].key == found.key) {
             Contact& kept = m_next.emplace_back(std::move(m_contacts[o++]));
             kept.event = Event::Stay;
+            // The key names both colliders, and while no body has come or gone each
+            // one's body is the same: most stays need not look at their proxies.
+            if (kept.a.bodyEpoch == m_bodyEpoch && kept.b.bodyEpoch == m_bodyEpoch) continue;
             SetSide(kept.a, a);
             SetSide(kept.b, b);
         } else {

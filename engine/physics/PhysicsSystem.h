@@ -87,8 +87,6 @@ private:
     struct ColliderEntry {
         Ref<Collider> ref;
         Collider* raw;
-        RigidBody* body = nullptr;  // the body found at bodyEpoch
-        std::uint32_t bodyEpoch = 0;
     };
 
     void MoveBodies(float dt);
@@ -103,7 +101,7 @@ private:
     void FlushPendingEnds();
     void EndContactsOf(Collider& collider);
     void SetSide(Side& side, const Proxy& proxy) const;
-    RigidBody* BodyOf(ColliderEntry& entry) const;
+    RigidBody* BodyOf(Collider& collider) const;
 
     std::uint32_t m_nextId = 1;
     std::vector<BodyEntry> m_bodies;
@@ -111,9 +109,10 @@ private:
     // Set when one may have been destroyed: the lists drop the dead at the next step.
     bool m_bodiesGone = false;
     bool m_collidersGone = false;
-    // Changes whenever a body comes or goes; cached body lookups older than it are
-    // looked up again.
+    // Changes whenever a body comes or goes, and at the next step after a node moved
+    // to another parent: until it does, each collider's nearest body stays the same.
     std::uint32_t m_bodyEpoch = 1;
+    std::uint32_t m_hierarchySeen = 0;  // Node::HierarchyChanges() as of the last step
 
     std::vector<Proxy> m_proxies;
     std::vector<ProxyShape> m_proxyShapes;

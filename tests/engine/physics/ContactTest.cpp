@@ -157,6 +157,35 @@ TEST_F(Contacts, AColliderFollowsItsNearestBodyWhenMovedToAnotherParent) {
     EXPECT_EQ(collider->AttachedBody(), nullptr);
 }
 
+// The step keeps each collider's body between steps: every way the nearest body can
+// change must be seen by the next step.
+TEST_F(Contacts, TheStepFollowsEveryChangeOfACollidersNearestBody) {
+    Node* holder = Make("holder", {0, 0}, 0, false);
+    Node* carrier = Make("carrier", {0, 0}, 0);
+    Node* part = Make("part", {0, 0}, 1, false, holder);
+    Make("other", {0, 0}, 1, false);
+    Step();
+    EXPECT_THAT(Take(), IsEmpty());  // no body on either side
+
+    part->SetParent(carrier);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("part:begin:other", "carrier:begin:other", "other:begin:part"));
+    carrier->GetComponent<RigidBody>()->SetSimulated(false);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("part:end:other", "carrier:end:other", "other:end:part"));
+    carrier->GetComponent<RigidBody>()->SetSimulated(true);
+    part->SetParent(holder);
+    Step();
+    EXPECT_THAT(Take(), IsEmpty());
+
+    auto* holderBody = holder->AddComponent<RigidBody>();
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("part:begin:other", "holder:begin:other", "other:begin:part"));
+    world.Destroy(holderBody);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("part:end:other", "holder:end:other", "other:end:part"));
+}
+
 TEST_F(Contacts, BoxesTurnWithTheirNode) {
     Node* box = Make("box", {0, 0}, 0);
     box->AddComponent<BoxCollider>()->SetSize({4, 0.2f});
