@@ -153,9 +153,9 @@ TEST_F(NodeTreeTest, TreeOrderNumbersFollowEveryKindOfChange) {
             case 4: node->SetAsLastSibling(); break;
             case 5:
                 if (node != parent && random.Range(0, 3) == 0) {
+                    std::erase_if(nodes, [&](const Node* n) { return n->IsChildOf(node); });
                     Destroy(node);
                     world.Step(0.02f);
-                    std::erase_if(nodes, [&](const Node* n) { return n->IsChildOf(node) || n == node; });
                 }
                 break;
         }
