@@ -8,6 +8,9 @@
 namespace engine {
 
 RigidBody* Collider::AttachedBody() const {
+    // The physics step's record of a body on this node is cleared when that body
+    // goes; contact callbacks ask this of the other side of every contact.
+    if (m_bodyOnOwnNode) return m_stepBody;
     Node* node = GetNode();
     if (!node) return nullptr;
     // A body on the collider's own node is always the nearest one; only other cases
