@@ -14,8 +14,10 @@ ChainTransform::ChainTransform(const Node& node) {
         // Most levels are not turned (art children, containers): their sine and cosine
         // are known (sin(±0) is the same zero), and each costs a call for every sprite.
         const bool turned = r != 0;
-        m_levels[m_count++] = {level->LocalScale(), turned ? std::cos(r) : 1.0f, turned ? std::sin(r) : r,
-                               level->LocalPosition()};
+        const Vec3 scale = level->LocalScale();
+        const Vec3 position = level->LocalPosition();
+        m_levels[m_count++] = {scale.x,    scale.y,    scale.z,   turned ? std::cos(r) : 1.0f, turned ? std::sin(r) : r,
+                               position.x, position.y, position.z};
     }
 }
 
@@ -23,9 +25,9 @@ Vec3 ChainTransform::Apply(Vec3 local) const {
     Vec3 p = local;
     for (int i = 0; i < m_count; ++i) {
         const Level& l = m_levels[i];
-        const Vec3 scaled{p.x * l.scale.x, p.y * l.scale.y, p.z * l.scale.z};
+        const Vec3 scaled{p.x * l.scaleX, p.y * l.scaleY, p.z * l.scaleZ};
         const Vec3 turned{scaled.x * l.cos - scaled.y * l.sin, scaled.x * l.sin + scaled.y * l.cos, scaled.z};
-        p = turned + l.position;
+        p = turned + Vec3{l.x, l.y, l.z};
     }
     return m_rest ? m_rest->TransformPoint(p) : p;
 }

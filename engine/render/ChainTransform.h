@@ -17,10 +17,12 @@ public:
     Vec3 Apply(Vec3 local) const;
 
 private:
+    // Plain floats, so that making a transform does not clear all the levels first
+    // (Vec3's members start at zero): only the levels filled in are ever read.
     struct Level {
-        Vec3 scale;
+        float scaleX, scaleY, scaleZ;
         float cos, sin;
-        Vec3 position;
+        float x, y, z;
     };
     static constexpr int MAX_LEVELS = 16;
     std::array<Level, MAX_LEVELS> m_levels;
