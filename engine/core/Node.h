@@ -139,12 +139,14 @@ public:
         return out;
     }
     // Calls visit(T&) on the same components in the same order, without building a
-    // list (hot paths).
+    // list (hot paths). As with ForEachComponent, components added meanwhile are not
+    // visited.
     template <class T, class F>
     void ForEachComponentInChildren(bool includeInactive, F&& visit) const {
         if (!includeInactive && !m_activeInHierarchy) return;
-        for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) visit(*typed);
+        ForEachComponent([&visit](Component& c) {
+            if (auto* typed = dynamic_cast<T*>(&c)) visit(*typed);
+        });
         for (Node* child : m_children)
             if (!child->IsDestroyed()) child->ForEachComponentInChildren<T>(includeInactive, visit);
     }

@@ -180,3 +180,20 @@ TEST_F(NodeTreeTest, InsertingIntoOneGapAgainAndAgainRenumbersTheScene) {
     kids[1]->SetParent(kids[3]);
     EXPECT_TRUE(NumbersFollowTheTree(scene));
 }
+
+namespace {
+struct Mark : Component {};
+}  // namespace
+
+TEST_F(NodeTreeTest, VisitingComponentsInATreeSkipsThoseAddedMeanwhile) {
+    // Each visit adds more components to the node it is on, enough to move the list.
+    for (Node* node : {parent, kids[0], kids[1], kids[2], kids[3], kids[4]})
+        for (int i = 0; i < 2; ++i) node->AddComponent<Mark>();
+    int visits = 0;
+    parent->ForEachComponentInChildren<Mark>(false, [&visits](Mark& mark) {
+        ++visits;
+        for (int i = 0; i < 8; ++i) mark.GetNode()->AddComponent<Mark>();
+    });
+    EXPECT_EQ(visits, 6 * 2) << "each node's list as it was when the visit came to it";
+    EXPECT_EQ(parent->GetComponentsInChildren<Mark>().size(), 6u * (2 + 2 * 8));
+}
