@@ -12,6 +12,9 @@ namespace {
 
 Vec3 RotateZ(Vec3 v, float degrees) {
     const float r = degrees * Mathf::Deg2Rad;
+    // Most nodes are not turned: cos(±0) is 1 and sin(±0) is ±0 exactly, so this is
+    // the same result without two library calls per level of every transform.
+    if (r == 0) return {v.x - v.y * r, v.x * r + v.y, v.z};
     const float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
