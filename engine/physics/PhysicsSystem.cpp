@@ -273,7 +273,13 @@ void PhysicsSystem::UpdateContacts() {
     m_ended.clear();
     std::size_t o = 0;
     for (std::size_t k = 0; k < m_found.size(); ++k) {
-        // Most pairs in a crowd of fast bullets begin: they need their colliders.
+        // Most pairs in a crowd of fast bullets begin: they need their colliders. The
+        // proxies that name them lie anywhere in their list, so they are fetched first.
+        if (k + PREFETCH_OBJECT < m_found.size()) {
+            const Found& ahead = m_found[k + PREFETCH_OBJECT];
+            Prefetch(&m_proxies[ahead.a]);
+            Prefetch(&m_proxies[ahead.b]);
+        }
         if (k + PREFETCH_NODE < m_found.size()) {
             const Found& ahead = m_found[k + PREFETCH_NODE];
             Prefetch(m_proxies[ahead.a].collider);
@@ -321,7 +327,14 @@ void PhysicsSystem::DropDeadContacts() {
 
 void PhysicsSystem::Dispatch() {
     m_dispatching = true;
-    for (const Contact& ended : m_ended) DeliverEnd(ended, nullptr, false);
+    for (std::size_t i = 0; i < m_ended.size(); ++i) {
+        if (i + PREFETCH_OBJECT < m_ended.size()) {
+            const Contact& ahead = m_ended[i + PREFETCH_OBJECT];
+            Prefetch(ahead.a.node);
+            Prefetch(ahead.b.node);
+        }
+        DeliverEnd(m_ended[i], nullptr, false);
+    }
     m_ended.clear();
     // The table does not grow while callbacks run (a collider going away only marks
     // its contacts dead), so indices stay valid.

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"NodeInactive", [](Node* a, Node*) { a->SetActive(false); }, false},
         TouchCase{"ShapesApart", [](Node*, Node* b) { b->SetPosition({2.5f, 0}); }, false},
         TouchCase{"EdgesTouching", [](Node*, Node* b) { b->SetPosition({2, 0}); }, true},
-        TouchCase{"PositionNotFinite", [](Node*, Node* b) { b->SetPosition({std::nanf(""), 0}); }, false}),
+        TouchCase{"PositionNotFinite", [](Node*, Node* b) { b->SetPosition({std::nanf(""), 0}); }, false},
+        TouchCase{"ScaleNotFinite", [](Node*, Node* b) { b->SetLocalScale({1, std::nanf(""), 1}); }, false}),
     [](const testing::TestParamInfo<TouchCase>& c) { return c.param.name; });
 
 TEST_F(Contacts, CollidersOnOneBodyNeverTouchEachOtherAndReportToTheBodyNode) {
