@@ -7,6 +7,9 @@
 // A disabled component gets no frame or physics tick, but its frame tasks go on. An
 // exception escaping a step is logged with the component's type and node path, and
 // the frame goes on.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -83,8 +86,12 @@ public:
 private:
     friend class Node;
     friend class World;
+    friend class StepList;
 
     static constexpr unsigned char IDLE_FRAME = 1, IDLE_PHYSICS = 2, IDLE_OVERLAY = 4;
+    // Its place in each of the world's step lists (StepList.h).
+    static constexpr std::size_t STEP_LISTS = 4;
+    static constexpr std::uint32_t NOT_LISTED = UINT32_MAX;
 
     Node* m_node = nullptr;
     unsigned char m_idleSteps = 0;  // the steps found to be the do-nothing versions
@@ -92,6 +99,7 @@ private:
     bool m_created = false;
     bool m_started = false;
     bool m_startQueued = false;
+    std::array<std::uint32_t, STEP_LISTS> m_stepPlaces{NOT_LISTED, NOT_LISTED, NOT_LISTED, NOT_LISTED};
 };
 
 // Destroys a node (with its subtree) or a component: it counts as none at once, its

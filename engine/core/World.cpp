@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Guarded.h"
 #include "engine/platform/EventQueue.h"
 #include "engine/platform/Log.h"
@@ -23,10 +24,7 @@ World::~World() {
     g_current = this;
     m_tasks = std::make_unique<TaskScheduler>();
     for (auto& system : m_systems) system.reset();
-    m_live.clear();
-    m_physicsTicks.clear();
-    m_frameTicks.clear();
-    m_overlays.clear();
+    for (StepList* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}) list->Clear();
     m_scenes.clear();
     m_persistent.reset();
     m_prototypes.reset();
@@ -155,9 +153,9 @@ void World::EnabledChanged(Component& component) {
 
 void World::Destroy(Object* object) {
     if (!object || object->IsDestroyed()) return;
-    if (auto* node = dynamic_cast<Node*>(object)) DestroyNode(*node);
-    else if (auto* component = dynamic_cast<Component*>(object)) DestroyComponent(*component);
-    else if (auto* scene = dynamic_cast<Scene*>(object)) UnloadSceneNow(*scene);
+    if (auto* node = CachedCast<Node>(object)) DestroyNode(*node);
+    else if (auto* component = CachedCast<Component>(object)) DestroyComponent(*component);
+    else if (auto* scene = CachedCast<Scene>(object)) UnloadSceneNow(*scene);
 }
 
 void World::DestroyComponent(Component& component) {
@@ -216,10 +214,7 @@ void World::RunPendingStarts() {
             continue;
         }
         component->m_started = true;
-        m_live.push_back(component);
-        m_physicsTicks.push_back(component);
-        m_frameTicks.push_back(component);
-        m_overlays.push_back(component);
+        for (StepList* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}) list->Add(*component);
         Guarded(*component, "first-run step", [&] { component->OnStart(); });
     }
     m_toStart.swap(waiting);
@@ -227,17 +222,14 @@ void World::RunPendingStarts() {
 }
 
 template <class F>
-void World::RunStep(std::vector<Component*>& list, unsigned char idle, const char* what, F&& step) {
-    // Components started meanwhile wait for the next frame; none are removed meanwhile.
-    const std::size_t count = list.size();
-    bool anyIdle = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (!c->IsActiveAndEnabled()) continue;
-        Guarded(*c, what, [&] { step(*c); });
-        anyIdle |= (c->m_idleSteps & idle) != 0;
-    }
-    if (anyIdle) std::erase_if(list, [idle](const Component* c) { return (c->m_idleSteps & idle) != 0; });
+void World::RunStep(StepList& list, unsigned char idle, const char* what, F&& step) {
+    // Components started meanwhile wait for the next frame; the destroyed ones leave
+    // here or in the reclaim step.
+    list.Walk([&](Component& c) {
+        if (!c.IsActiveAndEnabled()) return !c.IsDestroyed();
+        Guarded(c, what, [&] { step(c); });
+        return (c.m_idleSteps & idle) == 0;
+    });
 }
 
 void World::RunOverlayPass() {
@@ -246,12 +238,10 @@ void World::RunOverlayPass() {
 
 void World::SendBackground(bool paused) {
     ForSystems([&](WorldSystem& s) { s.BackgroundChanged(paused); });
-    const std::size_t count = m_live.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_live[i];
-        if (!c->IsDestroyed() && c->m_node->IsActiveInHierarchy())
-            Guarded(*c, "background notification", [&] { c->OnBackground(paused); });
-    }
+    m_live.ForEach([&](Component& c) {
+        if (!c.IsDestroyed() && c.m_node->IsActiveInHierarchy())
+            Guarded(c, "background notification", [&] { c.OnBackground(paused); });
+    });
 }
 
 void World::Step(float realDeltaTime) {
@@ -294,8 +284,6 @@ void World::Step(float realDeltaTime) {
 
 void World::Reclaim() {
     if (m_doomed.empty()) return;
-    for (auto* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays})
-        std::erase_if(*list, [](const Component* c) { return c->IsDestroyed(); });
 
     // Only the top of each destroyed subtree is taken out; the rest goes with it.
     // The lists are members that keep their room, as objects go every frame.
@@ -307,10 +295,12 @@ void World::Reclaim() {
     // Nodes and components first: they are nearly all of it, and each failed cast
     // walks the type's bases.
     for (Object* object : doomed) {
-        if (auto* node = dynamic_cast<Node*>(object)) {
+        if (auto* node = CachedCast<Node>(object)) {
             const bool ownerDoomed = node->m_parent ? node->m_parent->IsDestroyed() : node->m_scene->IsDestroyed();
             if (!ownerDoomed) nodes.push_back(node->Detach());
-        } else if (auto* component = dynamic_cast<Component*>(object)) {
+        } else if (auto* component = CachedCast<Component>(object)) {
+            if (component->m_started)
+                for (StepList* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}) list->Remove(*component);
             Node* owner = component->m_node;
             if (!owner->IsDestroyed()) {
                 auto& list = owner->m_components;
@@ -318,7 +308,7 @@ void World::Reclaim() {
                 components.push_back(std::move(*it));
                 list.erase(it);
             }
-        } else if (auto* scene = dynamic_cast<Scene*>(object)) {
+        } else if (auto* scene = CachedCast<Scene>(object)) {
             auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.get() == scene; });
             if (it != m_scenes.end()) {
                 scenes.push_back(std::move(*it));

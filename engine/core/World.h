@@ -30,6 +30,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StepList.h"
 #include "engine/task/TaskScheduler.h"
 
 namespace engine {
@@ -133,7 +134,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
         WalkComponents(includeInactive, [&](Component& c) {
-            found = dynamic_cast<T*>(&c);
+            found = CachedCast<T>(&c);
             return found != nullptr;
         });
         return found;
@@ -142,7 +143,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         WalkComponents(includeInactive, [&](Component& c) {
-            if (auto* typed = dynamic_cast<T*>(&c)) out.push_back(typed);
+            if (auto* typed = CachedCast<T>(&c)) out.push_back(typed);
             return false;
         });
         return out;
@@ -206,10 +207,10 @@ private:
         return false;
     }
 
-    // Runs `step` on each active, enabled component of `list`, then drops those that
-    // turned out not to have it (marked with `idle`).
+    // Runs `step` on each active, enabled component of `list`, and drops those that
+    // turn out not to have it (marked with `idle`).
     template <class F>
-    void RunStep(std::vector<Component*>& list, unsigned char idle, const char* what, F&& step);
+    static void RunStep(StepList& list, unsigned char idle, const char* what, F&& step);
     void RunCreation(Component& component);
     void RunPendingStarts();
     void Reclaim();
@@ -228,12 +229,12 @@ private:
     std::unique_ptr<Scene> m_prototypes;  // never loaded, never listed
     Scene* m_activeScene = nullptr;
 
-    std::vector<Component*> m_live;          // components past their first-run step
+    StepList m_live{0};  // components past their first-run step
     // The same, less those whose type has no such step (found when it first runs):
     // most components never tick, and parked pool objects are many.
-    std::vector<Component*> m_physicsTicks;
-    std::vector<Component*> m_frameTicks;
-    std::vector<Component*> m_overlays;
+    StepList m_physicsTicks{1};
+    StepList m_frameTicks{2};
+    StepList m_overlays{3};
     std::vector<Ref<Component>> m_toStart;   // waiting for their first-run step
     std::vector<Ref<Component>> m_toCreate;  // creation steps held by a batch
     std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end

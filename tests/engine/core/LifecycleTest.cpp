@@ -261,6 +261,67 @@ TEST_F(LifecycleTest, AComponentDestroyingItselfInItsTickIsSafe) {
     EXPECT_EQ(world.ActiveScene()->RootCount(), 0);
 }
 
+TEST_F(LifecycleTest, TicksAndBackgroundNotificationsKeepStartOrderAsComponentsComeAndGo) {
+    struct Listener : Recorder {
+        void OnBackground(bool) override { Log("background"); }
+    };
+    std::vector<Ref<Node>> nodes;
+    int made = 0;
+    const auto make = [&](int count) {
+        for (int i = 0; i < count; ++i, ++made) {
+            Node* node = Node::Create("n");
+            node->AddComponent<Listener>()->label = std::to_string(made);
+            nodes.push_back(node);
+        }
+    };
+    const auto order = [&](const std::string& what) {
+        std::vector<std::string> labels;
+        for (const std::string& event : events)
+            if (event.size() > what.size() && event.ends_with(":" + what)) labels.push_back(event.substr(0, event.size() - what.size() - 1));
+        return labels;
+    };
+    make(40);
+    world.Step(0.02f);
+    // Most go (in the middle and at both ends), some come, and more go the next frame:
+    // the lists close their holes and the order holds throughout.
+    for (int i = 0; i < 40; ++i)
+        if (i % 4 != 1) Destroy(nodes[static_cast<std::size_t>(i)].Get());
+    world.Step(0.02f);
+    make(3);
+    Destroy(nodes[5].Get());
+    world.Step(0.02f);
+    events.clear();
+    world.Step(0.02f);
+    world.SendBackground(true);
+    const std::vector<std::string> expected = {"1", "9", "13", "17", "21", "25", "29", "33", "37", "40", "41", "42"};
+    EXPECT_EQ(order("frame"), expected);
+    EXPECT_EQ(order("physics"), expected);
+    EXPECT_EQ(order("background"), expected);
+}
+
+TEST_F(LifecycleTest, AComponentDestroyedByAnEarlierOnesTickGetsNoTick) {
+    struct Killer : Recorder {
+        Ref<Node> victim;
+        void OnFrame() override {
+            Recorder::OnFrame();
+            Destroy(victim.Get());
+        }
+    };
+    Node* a = Node::Create("a");
+    auto* killer = a->AddComponent<Killer>();
+    killer->label = "killer";
+    Node* b = Node::Create("b");
+    b->AddComponent<Recorder>()->label = "victim";
+    world.Step(0.02f);
+    events.clear();
+    killer->victim = b;
+    world.Step(0.02f);
+    EXPECT_EQ(Count("victim:frame"), 0);
+    EXPECT_EQ(Count("victim:destroy"), 1);
+    world.Step(0.02f);
+    EXPECT_EQ(Count("killer:frame"), 2);
+}
+
 TEST(Transform, WorldValuesComposeThroughParents) {
     World world;
     Node* parent = Node::Create("p");
