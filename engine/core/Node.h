@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Math.h"
 #include "engine/core/NodeList.h"
 #include "engine/core/Object.h"
@@ -111,14 +112,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) return typed;
+            if (auto* typed = CachedCast<T>(c.get()); typed && IsLive(c.get())) return typed;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && IsLive(c.get())) out.push_back(typed);
+            if (auto* typed = CachedCast<T>(c.get()); typed && IsLive(c.get())) out.push_back(typed);
         return out;
     }
     // Depth first, this node first; inactive nodes only with includeInactive.
@@ -145,7 +146,7 @@ public:
     void ForEachComponentInChildren(bool includeInactive, F&& visit) const {
         if (!includeInactive && !m_activeInHierarchy) return;
         ForEachComponent([&visit](Component& c) {
-            if (auto* typed = dynamic_cast<T*>(&c)) visit(*typed);
+            if (auto* typed = CachedCast<T>(&c)) visit(*typed);
         });
         for (Node* child : m_children)
             if (!child->IsDestroyed()) child->ForEachComponentInChildren<T>(includeInactive, visit);
@@ -200,22 +201,25 @@ private:
     void NumberSubtree(std::uint64_t& next, std::uint64_t stride);
     std::uint64_t SubtreeSize() const;
 
-    NodeName m_name;
-    std::string m_tag = "Untagged";
-    int m_layer = 0;
+    // What every frame reads of thousands of nodes (the step lists' activity checks,
+    // world positions up the parents, the render system's tree order) comes first,
+    // so that it shares the node's first cache lines.
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     unsigned char m_ignoredContactSteps = 0;
-    std::uint64_t m_treeOrder = 0;
-    Scene* m_scene = nullptr;
+    int m_layer = 0;
     Node* m_parent = nullptr;
-    NodeLink m_link{this};
-    NodeList m_children;
-    // In recycled memory, as the node itself: instances come and go every frame.
-    std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>> m_components;
+    Scene* m_scene = nullptr;
+    std::uint64_t m_treeOrder = 0;
     Vec3 m_localPosition{};
     float m_localRotation = 0;
     Vec3 m_localScale{1, 1, 1};
+    // In recycled memory, as the node itself: instances come and go every frame.
+    std::vector<std::unique_ptr<Component>, RecyclingAllocator<std::unique_ptr<Component>>> m_components;
+    NodeLink m_link{this};
+    NodeList m_children;
+    NodeName m_name;
+    std::string m_tag = "Untagged";
 
     static inline std::uint32_t s_hierarchyChanges = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -123,30 +122,6 @@ bool NearField(Vec3 position, const Rect& field) {
     return !(position.x < field.x - margin || position.x > field.xMax() + margin || position.y < field.y - margin ||
              position.y > field.yMax() + margin);
 }
-// node.GetComponent<EnemyBase>() with each component type's answer remembered (and
-// where the EnemyBase sits inside it): selection asks it of every enemy for every
-// missile each frame, and a dynamic_cast compares type names class by class.
-const EnemyBase* EnemyOf(const Node& node) {
-    static constexpr std::ptrdiff_t NOT_AN_ENEMY = -1;
-    static std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> known;
-    const EnemyBase* found = nullptr;
-    node.ForEachComponent([&](Component& c) {
-        if (found) return;
-        const std::type_info* type = &typeid(c);
-        auto it = known.begin();
-        while (it != known.end() && it->first != type) ++it;
-        if (it == known.end()) {
-            const auto* enemy = dynamic_cast<const EnemyBase*>(&c);
-            known.emplace_back(type, enemy ? reinterpret_cast<const char*>(enemy) - reinterpret_cast<const char*>(&c)
-                                           : NOT_AN_ENEMY);
-            it = known.end() - 1;
-        }
-        if (it->second != NOT_AN_ENEMY)
-            found = reinterpret_cast<const EnemyBase*>(reinterpret_cast<const char*>(&c) + it->second);
-    });
-    return found;
-}
-
 }  // namespace
 
 Node* BulletGenerator::GetHomingTarget(SHOT_CHARA side, const Node& origin, Vec3 offset, float angle) {
@@ -176,7 +151,7 @@ Node* BulletGenerator::GetHomingTarget(SHOT_CHARA side, const Node& origin, Vec3
     // Nothing here changes the field's children, so they are walked in place.
     field->ForEachChild([&](Node& child) {
         if (!child.CompareTag("Enemy") || !child.IsActiveInHierarchy()) return;
-        const EnemyBase* enemy = EnemyOf(child);
+        const EnemyBase* enemy = child.GetComponent<EnemyBase>();
         if (!enemy || enemy->m_isDead) return;
         const Vec3 at = child.Position();
         if (!NearField(at, main->m_screenRect)) return;
