@@ -91,6 +91,10 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    // Asks the memory ahead for what Get() reads, for loops over many handles.
+    void Prefetch() const {
+        if (m_slot < detail::g_objectSlotCount) __builtin_prefetch(&detail::g_objectSlots[m_slot]);
+    }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { m_slot = m_generation = 0; }

@@ -4,33 +4,13 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/core/CachedCast.h"
 #include "engine/platform/Devices.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OverlayPass.h"
 
 namespace engine {
-
-const RenderSystem::Kinds& RenderSystem::KindsOf(Component& c) {
-    // A dynamic_cast compares type names class by class; three of them for every
-    // component every frame cost more than the drawing. A type's answers, and where
-    // its interfaces sit inside it, are the same for all its objects.
-    const std::type_info* type = &typeid(c);
-    const Kinds*& cached = m_kindCache[(reinterpret_cast<std::uintptr_t>(type) >> 4) % KIND_CACHE];
-    if (cached && cached->type == type) return *cached;
-    auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const auto& k) { return k->type == type; });
-    if (found == m_kinds.end()) {
-        const auto offset = [&c](const void* part) {
-            return part ? static_cast<const char*>(part) - reinterpret_cast<const char*>(&c) : NONE;
-        };
-        m_kinds.push_back(std::make_unique<Kinds>(Kinds{type, offset(dynamic_cast<WorldDrawable*>(&c)),
-                                                        offset(dynamic_cast<ScreenDrawable*>(&c)),
-                                                        dynamic_cast<Camera*>(&c) != nullptr}));
-        found = m_kinds.end() - 1;
-    }
-    cached = found->get();
-    return *cached;
-}
 
 RenderSystem::RenderSystem() {
     // Components made before the system was, on inactive nodes too.
@@ -44,9 +24,15 @@ RenderSystem::RenderSystem() {
 void RenderSystem::ComponentCreated(Component& component) { List(component); }
 
 void RenderSystem::List(Component& c) {
-    const Kinds& kinds = KindsOf(c);
-    if (kinds.world == NONE && kinds.screen == NONE && !kinds.camera) return;
-    m_newlyListed.push_back({&c, &kinds, 0, 0, m_listings++, nullptr, false});
+    // Where the parts sit is the same for every object of a type (CachedCast.h).
+    const auto offset = [&c](const void* part) {
+        return part ? static_cast<std::int32_t>(static_cast<const char*>(part) - reinterpret_cast<const char*>(&c)) : NONE;
+    };
+    const std::int32_t world = offset(CachedCast<WorldDrawable>(&c));
+    const std::int32_t screen = offset(CachedCast<ScreenDrawable>(&c));
+    const bool camera = CachedCast<Camera>(&c) != nullptr;
+    if (world == NONE && screen == NONE && !camera) return;
+    m_newlyListed.push_back({&c, &c, c.GetNode(), 0, 0, m_listings++, world, screen, camera, false});
 }
 
 bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
@@ -54,10 +40,18 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
         bool renumberedNow = false, inOrder = true;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
+            // The pass is mostly waits for each component, its node and its handle's
+            // slot, scattered in memory: ask a few entries ahead for all three.
+            if (i + AHEAD < list.size()) {
+                const Listed& ahead = list[i + AHEAD];
+                ahead.component.Prefetch();
+                __builtin_prefetch(ahead.live);
+                __builtin_prefetch(ahead.node);
+            }
             Listed entry = list[i];
             entry.live = entry.component.Get();
             if (!entry.live) continue;
-            const Node* node = entry.live->GetNode();
+            const Node* node = entry.node;
             Scene* scene = node->GetScene();
             if (scene->TreeOrderStale()) {
                 scene->RefreshTreeOrder();
@@ -158,16 +152,15 @@ void RenderSystem::Render() {
     for (const Listed& entry : m_listed) {
         if (!entry.shown) continue;
         Component& c = *entry.live;
-        const Kinds& kinds = *entry.kinds;
         char* base = reinterpret_cast<char*>(&c);
-        if (kinds.world != NONE)
+        if (entry.world != NONE)
             m_worldItems.push_back({0, 0, static_cast<int>(m_worldItems.size()),
-                                    reinterpret_cast<WorldDrawable*>(base + kinds.world)});
-        if (kinds.screen != NONE) {
-            auto* drawable = reinterpret_cast<ScreenDrawable*>(base + kinds.screen);
+                                    reinterpret_cast<WorldDrawable*>(base + entry.world)});
+        if (entry.screen != NONE) {
+            auto* drawable = reinterpret_cast<ScreenDrawable*>(base + entry.screen);
             m_screenItems.push_back({drawable->SortOrder(), static_cast<int>(m_screenItems.size()), drawable});
         }
-        if (!camera && kinds.camera) camera = static_cast<Camera*>(&c);
+        if (!camera && entry.camera) camera = static_cast<Camera*>(&c);
     }
 
     m_list.clearColor = camera ? camera->BackgroundColor() : Color::Black();

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -37,24 +36,20 @@ public:
     const DrawList& LastFrame() const { return m_list; }
 
 private:
-    static constexpr std::ptrdiff_t NONE = -1;
-    // What a component type draws: where its WorldDrawable and ScreenDrawable parts
-    // sit inside it (NONE: it is not one), and whether it is a camera.
-    struct Kinds {
-        const std::type_info* type;
-        std::ptrdiff_t world;
-        std::ptrdiff_t screen;
-        bool camera;
-    };
+    static constexpr std::int32_t NONE = -1;
     // A component that draws or sees, from its creation step until it is destroyed,
-    // with its place in tree order as last read.
+    // with its place in tree order as last read. One cache line each.
     struct Listed {
         Ref<Component> component;
-        const Kinds* kinds;
-        std::uint64_t rank;   // its scene's
-        std::uint64_t order;  // its node's
+        Component* live;        // resolved this frame (before that, as last seen)
+        const Node* node;       // the component's, so the frame's pass can ask ahead for it
+        std::uint64_t rank;     // its scene's
+        std::uint64_t order;    // its node's
         std::uint64_t listing;  // components of one node keep the order they were listed in
-        Component* live;        // resolved this frame
+        // Where its WorldDrawable and ScreenDrawable parts sit inside it (NONE: it is not one).
+        std::int32_t world;
+        std::int32_t screen;
+        bool camera;
         bool shown;             // this frame: enabled, on an active node of a loaded scene
         bool operator<(const Listed& other) const {
             if (rank != other.rank) return rank < other.rank;
@@ -72,12 +67,13 @@ private:
         int index;
         ScreenDrawable* drawable;
     };
-    const Kinds& KindsOf(Component& c);
     void List(Component& c);
     // Drops the destroyed, reads each one's place and whether it is shown, and puts
     // the list (with those listed since the last frame) in tree order, which is what
     // the draw order falls back on.
     void KeepTreeOrder(World& world);
+    // How many entries ahead the pass asks for memory.
+    static constexpr std::size_t AHEAD = 8;
     // One pass over the list for the above; false if the places are out of order. A
     // scene whose numbering had to be redone (one outside the world's list) changes
     // the places read before it: that reads them again and says so.
@@ -86,12 +82,6 @@ private:
     void OrderWorldItems();
 
     DrawList m_list;
-    // Each known type once (held by pointer, so the cache's addresses stay), and a
-    // small direct-mapped cache in front of the search: components of a handful of
-    // types come in turn, which a one-entry memo kept missing.
-    std::vector<std::unique_ptr<Kinds>> m_kinds;
-    static constexpr std::size_t KIND_CACHE = 64;
-    std::array<const Kinds*, KIND_CACHE> m_kindCache{};
     // Walking the whole tree every frame to find the few components that draw among
     // thousands of nodes cost more than drawing them: they are listed when made.
     std::vector<Listed> m_listed;
