@@ -4,13 +4,16 @@
 #include "engine/particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "engine/core/Random.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/Turn.h"
 #include "engine/render/ChainTransform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayers.h"
@@ -27,18 +30,6 @@ constexpr int MAX_CYCLES_PER_STEP = 4;
 // Emission in one step is capped here even when m_maxParticles is larger, so a
 // huge rate in a file cannot exhaust memory.
 constexpr int HARD_PARTICLE_CAP = 100000;
-
-// A turn by some degrees, its sine and cosine taken once for many vectors. No turn
-// (the usual shape rotation and particle spin) skips the calls: sin(±0) is that zero.
-struct Turn {
-    explicit Turn(float degrees) {
-        const float r = degrees * Mathf::Deg2Rad;
-        if (r != 0) c = std::cos(r), s = std::sin(r);
-        else s = r;
-    }
-    Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
-    float c = 1, s = 0;
-};
 
 Vec2 Rotate(Vec2 v, float degrees) { return Turn(degrees)(v); }
 
@@ -256,7 +247,7 @@ private:
 
 }  // namespace
 
-void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, float emitterRotation) {
+void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn) {
     if (static_cast<int>(m_particles.size()) >= MaxParticles(m_maxParticles)) return;
     Particle particle;
     particle.lifetime = std::max(Draw(m_startLifetime), MIN_LIFETIME);
@@ -292,8 +283,8 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, float emitterRotat
     if (m_simulationSpace == SimulationSpace::World) {
         const Vec3 scale = GetNode()->LossyScale();
         const Vec2 scaled{offset.x * scale.x, offset.y * scale.y};
-        particle.position = emitterPosition + Vec3(Rotate(scaled, emitterRotation));
-        particle.velocity = Vec3(Rotate(direction, emitterRotation) * speed);
+        particle.position = emitterPosition + Vec3(emitterTurn(scaled));
+        particle.velocity = Vec3(emitterTurn(direction) * speed);
     } else {
         particle.position = Vec3(offset);
         particle.velocity = Vec3(direction * speed);
@@ -343,13 +334,21 @@ void ParticleSystem::Simulate(float deltaTime) {
     if (m_state != State::Playing) return;
     const std::size_t firstNew = m_particles.size();
 
-    const Vec3 here = EmitterPosition();
-    const float turn = GetNode()->Rotation();
+    // Only a world-space system places its particles by where its emitter is; a local
+    // one starts them in its own frame, so it skips the walk up its parents.
+    const bool inWorld = m_simulationSpace == SimulationSpace::World;
+    Vec3 here{};
+    float turn = 0;
+    if (inWorld) {
+        here = EmitterPosition();
+        turn = GetNode()->Rotation();
+    }
     const Vec3 before = m_havePrevious ? m_previousPosition : here;
     const float turnBefore = m_havePrevious ? m_previousRotation : turn;
+    const float turnBy = Mathf::DeltaAngle(turnBefore, turn);
     m_previousPosition = here;
     m_previousRotation = turn;
-    m_havePrevious = true;
+    m_havePrevious = inWorld;
 
     const float duration = std::max(m_duration, MIN_DURATION);
     float remaining = dt;
@@ -365,9 +364,19 @@ void ParticleSystem::Simulate(float deltaTime) {
     float elapsed = stepStart;
     // Where the emitter was at a moment of this step: trails in world space are
     // laid along the path instead of in clumps at each frame's position.
+    // An emitter that does not turn during the step has one angle for all its
+    // particles: its sine and cosine are taken once (the same angle, to the bit, gives
+    // the same turn).
+    Turn emitterTurn;
+    std::uint32_t emitterAngle = std::bit_cast<std::uint32_t>(0.0f);
     const auto emitAt = [&](float at) {
         const float f = Mathf::Clamp01(at / dt);
-        EmitOne(dt - at, before + (here - before) * f, turnBefore + Mathf::DeltaAngle(turnBefore, turn) * f);
+        const float angle = turnBefore + turnBy * f;
+        if (inWorld && std::bit_cast<std::uint32_t>(angle) != emitterAngle) {
+            emitterTurn = Turn(angle);
+            emitterAngle = std::bit_cast<std::uint32_t>(angle);
+        }
+        EmitOne(dt - at, before + (here - before) * f, emitterTurn);
     };
     for (int cycle = 0; remaining > 0 && cycle <= MAX_CYCLES_PER_STEP + 1; ++cycle) {
         if (!m_looping && m_time >= duration) break;

@@ -32,6 +32,8 @@
 
 namespace engine {
 
+struct Turn;
+
 class ParticleSystem : public Component, public WorldDrawable {
 public:
     static void Describe(TypeBuilder<ParticleSystem>& t);
@@ -181,7 +183,7 @@ private:
     void RestartCycle();
     // Notices a (re)activation of the node since the last call: plays on creation.
     void CatchUpActivation();
-    void EmitOne(float age, Vec3 emitterPosition, float emitterRotation);
+    void EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn);
     std::size_t ExpectedParticles() const;
     // For the manager's walk, from the system's own state alone: on an active node,
     // enabled, and with particles to move or to make.
