@@ -316,19 +316,23 @@ void ParticleSystem::Simulate(float deltaTime) {
     // Stopped and empty: nothing to move or emit (playing again starts its path anew).
     if (m_state == State::Stopped && m_particles.empty()) return;
 
-    // One pass ages the old particles, drops the dead (keeping the order) and works
-    // out the looks of the rest; the new ones get theirs once they are all made.
+    // One pass ages the old particles and works out the looks of the live ones, a second
+    // drops the dead (keeping the order); the new ones get theirs once they are all made.
+    // The dead are dropped in a pass of their own: copying a particle straight after
+    // its fields were written would read back memory still being written.
     const Looks looks(*this);
-    auto kept = m_particles.begin();
+    const auto dead = [](const Particle& particle) { return particle.age >= particle.lifetime; };
+    bool anyDead = false;
     for (auto& particle : m_particles) {
         particle.age += dt;
-        if (particle.age >= particle.lifetime) continue;
+        if (dead(particle)) {
+            anyDead = true;
+            continue;
+        }
         particle.position += particle.velocity * dt;
         looks.Apply(particle);
-        if (&*kept != &particle) *kept = particle;
-        ++kept;
     }
-    m_particles.erase(kept, m_particles.end());
+    if (anyDead) std::erase_if(m_particles, dead);
     // A stopped system makes nothing, and playing again starts its path anew: where
     // its emitter is does not matter.
     if (m_state != State::Playing) return;
