@@ -69,13 +69,21 @@ public:
     explicit LifetimeKeys(std::span<const Key> keys) : m_keys(keys) {
         for (std::size_t i = 0; i < keys.size() && m_inOrder; ++i)
             m_inOrder = !std::isnan(keys[i].time) && (i == 0 || keys[i - 1].time <= keys[i].time);
+        m_startToEnd = keys.size() == 2 && keys[0].time == 0 && keys[1].time == 1;
     }
     bool Empty() const { return m_keys.empty(); }
 
+    // Always inline, as MixColors is.
     template <class Value, class Get, class Mix>
-    Value At(float t, Value fallback, Get get, Mix mix) const {
+    [[gnu::always_inline]] Value At(float t, Value fallback, Get get, Mix mix) const {
         if (!m_inOrder) return Evaluate(m_keys, t, fallback, get, mix);
         if (std::isnan(t)) return fallback;  // no key is before or after it
+        if (m_startToEnd) {
+            // The usual pair, birth to death: the walk below would pick these keys.
+            if (t <= 0) return get(m_keys[0]);
+            if (t >= 1) return get(m_keys[1]);
+            return mix(get(m_keys[0]), get(m_keys[1]), (t - m_keys[0].time) / (m_keys[1].time - m_keys[0].time));
+        }
         const std::size_t count = m_keys.size();
         std::size_t after = 0;
         while (after < count && m_keys[after].time < t) ++after;
@@ -95,6 +103,7 @@ public:
 private:
     std::span<const Key> m_keys;
     bool m_inOrder = true;
+    bool m_startToEnd = false;  // two keys, at 0 and at 1
 };
 
 int MaxParticles(int wanted) { return std::clamp(wanted, 0, HARD_PARTICLE_CAP); }
@@ -222,6 +231,14 @@ Vec3 ParticleSystem::EmitterPosition() const {
 
 namespace {
 
+// Mathf::Lerp of two colours, the same arithmetic, always inline: GCC passes a colour
+// to or from a call in two halves through the stack and reads it back whole, a stall
+// that made a step of many particles twice as slow whenever it chose not to inline.
+[[gnu::always_inline]] inline Color MixColors(Color a, Color b, float t) {
+    t = Mathf::Clamp01(t);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 // Both over-lifetime lists, read once a step for all its particles.
 class Looks {
 public:
@@ -233,7 +250,7 @@ public:
         particle.color = particle.startColor;
         if (!m_colors.Empty())
             particle.color = particle.startColor * m_colors.At(t, Color::White(), [](const auto& k) { return k.color; },
-                                                               [](Color a, Color b, float f) { return Mathf::Lerp(a, b, f); });
+                                                               [](Color a, Color b, float f) { return MixColors(a, b, f); });
         particle.size = particle.startSize;
         if (!m_sizes.Empty())
             particle.size = particle.startSize * m_sizes.At(t, 1.0f, [](const auto& k) { return k.size; },
