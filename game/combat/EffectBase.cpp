@@ -15,9 +15,12 @@ void EffectBase::OnStart() {
 }
 
 void EffectBase::OnPhysics() {
+    // The system was taken from the particle object at the start, and destroying that
+    // node destroys its components with it: a live system means a live object, so the
+    // object is not looked up again every step.
     ParticleSystem* system = m_particleSystem.Get();
     m_playTime += Time::DeltaTime();
-    if (!m_particleObject || !system || !system->IsPlaying() || m_playTime > TrailLifespan::Longest(*system)) EffectDestroy();
+    if (!system || !system->IsPlaying() || m_playTime > TrailLifespan::Longest(*system)) EffectDestroy();
 }
 
 void EffectBase::EffectDestroy() {

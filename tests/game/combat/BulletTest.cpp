@@ -271,6 +271,20 @@ TEST_F(Bullets, AnEffectWithoutParticlesReturnsToItsPoolAtOnce) {
     EXPECT_EQ(EffectStackManager::Instance()->GetEffectObject("Bare(Clone)"), effect);
 }
 
+TEST_F(Bullets, AnEffectWhoseParticleObjectIsDestroyedReturnsToItsPool) {
+    const auto spark = Template("Prefab/Spark");
+    EffectManager::Instance()->CreateEffect(*spark, {});
+    Frames(1);
+    Node* effect = bullets->Find("Spark(Clone)");
+    ASSERT_NE(effect, nullptr);
+    Node* particles = effect->GetComponentInChildren<ParticleSystem>()->GetNode();
+    ASSERT_NE(particles, effect);
+    Destroy(particles);
+    Frames(1);
+    EXPECT_FALSE(effect->IsActiveSelf());
+    EXPECT_EQ(EffectStackManager::Instance()->GetEffectObject("Spark(Clone)"), effect);
+}
+
 TEST_F(Bullets, ALoopingEffectIsFinishedAfterItsLongestLife) {
     const auto spark = Template("Prefab/Spark");
     EffectManager::Instance()->CreateEffect(*spark, {});
