@@ -40,11 +40,16 @@ constexpr std::size_t PREFETCH_NODE = 4;    // items ahead whose object's node i
 
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
 
-// Fetches the components at `ahead` items and their nodes half as far ahead.
+// Fetches the components at `ahead` items (both cache lines the step reads of them)
+// and the parts of their nodes the step reads half as far ahead.
 template <class Entry>
 void PrefetchAhead(const std::vector<Entry>& list, std::size_t i) {
-    if (i + PREFETCH_OBJECT < list.size()) Prefetch(list[i + PREFETCH_OBJECT].raw);
-    if (i + PREFETCH_NODE < list.size()) Prefetch(list[i + PREFETCH_NODE].raw->GetNode());
+    if (i + PREFETCH_OBJECT < list.size()) {
+        const auto* object = reinterpret_cast<const char*>(list[i + PREFETCH_OBJECT].raw);
+        Prefetch(object);
+        Prefetch(object + 64);
+    }
+    if (i + PREFETCH_NODE < list.size()) list[i + PREFETCH_NODE].raw->GetNode()->PrefetchTransform();
 }
 
 enum class Call { Begin, Stay, End };
@@ -201,6 +206,7 @@ void PhysicsSystem::BuildProxies() {
     m_bounds.clear();
     for (std::size_t i = 0; i < m_colliders.size(); ++i) {
         PrefetchAhead(m_colliders, i);
+        if (i + PREFETCH_NODE < m_colliders.size()) Prefetch(m_colliders[i + PREFETCH_NODE].raw->m_stepBody);
         ColliderEntry& entry = m_colliders[i];
         Collider& collider = *entry.raw;
         Node* node = collider.GetNode();
