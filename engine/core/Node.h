@@ -180,12 +180,10 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const;
-    // Asks for the memory an activity check and a transform read (the layer, the
-    // flags, the parent and the local transform), ahead of a walk over many nodes.
+    // Asks for the memory an activity check and a transform read (from the flags to
+    // the local scale), ahead of a walk over many nodes.
     void PrefetchTransform() const {
-        __builtin_prefetch(&m_layer);
-        __builtin_prefetch(&m_parent);
-        __builtin_prefetch(&m_localPosition);
+        __builtin_prefetch(&m_activeSelf);
         __builtin_prefetch(&m_localScale);
     }
 

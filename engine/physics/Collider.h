@@ -62,6 +62,10 @@ private:
     RigidBody* m_stepBody = nullptr;
     std::uint32_t m_bodyEpoch = 0;
     bool m_bodyOnOwnNode = false;
+    // The collider's place in the system's list counted from 1 (0 before it joins),
+    // and whether it waits to be checked for having been destroyed.
+    bool m_placeChecked = false;
+    std::uint32_t m_place = 0;
     mutable Ref<RigidBody> m_cachedBody;
 };
 

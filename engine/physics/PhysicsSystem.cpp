@@ -40,18 +40,6 @@ constexpr std::size_t PREFETCH_NODE = 4;    // items ahead whose object's node i
 
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
 
-// Fetches the components at `ahead` items (both cache lines the step reads of them)
-// and the parts of their nodes the step reads half as far ahead.
-template <class Entry>
-void PrefetchAhead(const std::vector<Entry>& list, std::size_t i) {
-    if (i + PREFETCH_OBJECT < list.size()) {
-        const auto* object = reinterpret_cast<const char*>(list[i + PREFETCH_OBJECT].raw);
-        Prefetch(object);
-        Prefetch(object + 64);
-    }
-    if (i + PREFETCH_NODE < list.size()) list[i + PREFETCH_NODE].raw->GetNode()->PrefetchTransform();
-}
-
 enum class Call { Begin, Stay, End };
 
 unsigned char IdleBit(Call call) {
@@ -93,14 +81,15 @@ void Tell(Node* node, Call call, Collider& other, StillOn&& stillOn) {
 }  // namespace
 
 void PhysicsSystem::Add(RigidBody& body) {
-    m_bodies.push_back({&body, &body});
+    if (body.m_place != 0) return;
+    Join(m_bodies, body);
     ++m_bodyEpoch;
 }
 
 void PhysicsSystem::Add(Collider& collider) {
     if (collider.m_physicsId != 0) return;
     collider.m_physicsId = m_nextId++;
-    m_colliders.push_back({&collider, &collider});
+    Join(m_colliders, collider);
 }
 
 void PhysicsSystem::FrameBegin() { m_afterEndOfFrame = false; }
@@ -112,12 +101,12 @@ void PhysicsSystem::EndOfFrame() {
 
 void PhysicsSystem::ComponentGone(Component& component) {
     if (auto* collider = dynamic_cast<Collider*>(&component)) {
-        m_collidersGone = true;
+        NoteGone(m_colliders, *collider);
         if (collider->m_contactCount == 0) return;
         EndContactsOf(*collider);
         if (m_afterEndOfFrame && !m_dispatching) FlushPendingEnds();
-    } else if (dynamic_cast<RigidBody*>(&component)) {
-        m_bodiesGone = true;
+    } else if (auto* body = dynamic_cast<RigidBody*>(&component)) {
+        NoteGone(m_bodies, *body);
         ++m_bodyEpoch;
         component.GetNode()->ForEachComponent([&component](Component& other) {
             auto* onNode = dynamic_cast<Collider*>(&other);
@@ -163,19 +152,64 @@ void PhysicsSystem::PhysicsStep(float fixedDeltaTime) {
     FlushPendingEnds();
 }
 
-void PhysicsSystem::MoveBodies(float dt) {
-    if (m_bodiesGone) {
-        Compact(m_bodies, [](const BodyEntry& e) { return e.ref.Get() != nullptr; });
-        m_bodiesGone = false;
+template <class T>
+void PhysicsSystem::Join(Roster<T>& roster, T& member) {
+    roster.members.push_back(&member);
+    member.m_place = static_cast<std::uint32_t>(roster.members.size());
+}
+
+template <class T>
+void PhysicsSystem::NoteGone(Roster<T>& roster, T& member) {
+    // Called before a destroyed member is marked destroyed: whether it was is known
+    // at the next step. The mark keeps the list to one note a member.
+    if (member.m_place == 0 || member.m_placeChecked) return;
+    member.m_placeChecked = true;
+    roster.gone.push_back({&member, member.m_place});
+}
+
+template <class T, class FetchMore, class Visit>
+void PhysicsSystem::Walk(Roster<T>& roster, FetchMore&& fetchMore, Visit&& visit) {
+    std::vector<T*>& members = roster.members;
+    for (const auto& gone : roster.gone) {
+        if (T* alive = gone.ref.Get()) alive->m_placeChecked = false;
+        else members[gone.place - 1] = nullptr;
     }
-    for (std::size_t i = 0; i < m_bodies.size(); ++i) {
-        PrefetchAhead(m_bodies, i);
-        RigidBody& body = *m_bodies[i].raw;
+    roster.gone.clear();
+    // Visits neither add nor remove members.
+    std::size_t kept = 0;
+    const std::size_t count = members.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + PREFETCH_OBJECT < count) {
+            if (const auto* ahead = reinterpret_cast<const char*>(members[i + PREFETCH_OBJECT])) {
+                Prefetch(ahead);
+                Prefetch(ahead + 64);
+            }
+        }
+        if (i + PREFETCH_NODE < count) {
+            if (const T* ahead = members[i + PREFETCH_NODE]) {
+                ahead->GetNode()->PrefetchTransform();
+                fetchMore(*ahead);
+            }
+        }
+        T* member = members[i];
+        if (!member) continue;
+        if (kept != i) {
+            members[kept] = member;
+            member->m_place = static_cast<std::uint32_t>(kept + 1);
+        }
+        ++kept;
+        visit(*member);
+    }
+    members.resize(kept);
+}
+
+void PhysicsSystem::MoveBodies(float dt) {
+    Walk(m_bodies, [](const RigidBody&) {}, [dt](RigidBody& body) {
         Node* node = body.GetNode();
         const Vec2 v = body.Velocity();
-        if (!body.IsSimulated() || !node->IsActiveInHierarchy() || (v.x == 0 && v.y == 0)) continue;
+        if (!body.IsSimulated() || !node->IsActiveInHierarchy() || (v.x == 0 && v.y == 0)) return;
         node->SetPosition(node->Position() + Vec3(v.x * dt, v.y * dt, 0));
-    }
+    });
 }
 
 RigidBody* PhysicsSystem::BodyOf(Collider& collider) const {
@@ -191,10 +225,6 @@ RigidBody* PhysicsSystem::BodyOf(Collider& collider) const {
 }
 
 void PhysicsSystem::BuildProxies() {
-    if (m_collidersGone) {
-        Compact(m_colliders, [](const ColliderEntry& e) { return e.ref.Get() != nullptr; });
-        m_collidersGone = false;
-    }
     if (Node::HierarchyChanges() != m_hierarchySeen) {
         m_hierarchySeen = Node::HierarchyChanges();
         ++m_bodyEpoch;
@@ -204,26 +234,23 @@ void PhysicsSystem::BuildProxies() {
     m_proxyShapes.clear();
     m_layers.clear();
     m_bounds.clear();
-    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
-        PrefetchAhead(m_colliders, i);
-        if (i + PREFETCH_NODE < m_colliders.size()) Prefetch(m_colliders[i + PREFETCH_NODE].raw->m_stepBody);
-        ColliderEntry& entry = m_colliders[i];
-        Collider& collider = *entry.raw;
+    const auto fetchBody = [](const Collider& collider) { Prefetch(collider.m_stepBody); };
+    Walk(m_colliders, fetchBody, [&](Collider& collider) {
         Node* node = collider.GetNode();
-        if (!collider.IsEnabled() || !node->IsActiveInHierarchy()) continue;
+        if (!collider.IsEnabled() || !node->IsActiveInHierarchy()) return;
         const int layer = node->Layer();
         const std::uint32_t meets = matrix.Mask(layer);
-        if (meets == 0) continue;
+        if (meets == 0) return;
         const RigidBody* body = BodyOf(collider);
-        if (body && !body->IsSimulated()) continue;
+        if (body && !body->IsSimulated()) return;
         const Shape shape = collider.WorldShape();
         const Aabb bounds = shape.Bounds();
-        if (!bounds.IsFinite()) continue;
+        if (!bounds.IsFinite()) return;
         m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr});
         m_proxyShapes.push_back({shape, body, collider.m_physicsId});
         m_layers.push_back({std::uint32_t{1} << layer, meets});
         m_bounds.push_back(bounds);
-    }
+    });
 }
 
 void PhysicsSystem::FindTouching() {

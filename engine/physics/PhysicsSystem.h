@@ -80,14 +80,28 @@ private:
         std::uint64_t key;
         std::uint32_t a, b;  // proxies, a with the lower id
     };
-    struct BodyEntry {
-        Ref<RigidBody> ref;
-        RigidBody* raw;
+    // Bodies or colliders in the order they joined. One that went away (destroyed,
+    // or merely disabled or deactivated) is noted with its place, and the next step
+    // empties the places of those among them that were destroyed; its walk closes
+    // the gaps. So no step looks up every member's handle.
+    template <class T>
+    struct Roster {
+        struct Gone {
+            Ref<T> ref;
+            std::uint32_t place;
+        };
+        std::vector<T*> members;
+        std::vector<Gone> gone;  // each member at most once (its m_placeChecked)
     };
-    struct ColliderEntry {
-        Ref<Collider> ref;
-        Collider* raw;
-    };
+    template <class T>
+    static void Join(Roster<T>& roster, T& member);
+    template <class T>
+    static void NoteGone(Roster<T>& roster, T& member);
+    // Calls visit(member) for every member in order, closing gaps as it goes, while
+    // asking for the memory the visits read a few members ahead (fetchMore(member)
+    // for what only the caller knows of).
+    template <class T, class FetchMore, class Visit>
+    static void Walk(Roster<T>& roster, FetchMore&& fetchMore, Visit&& visit);
 
     void MoveBodies(float dt);
     void BuildProxies();
@@ -104,11 +118,8 @@ private:
     RigidBody* BodyOf(Collider& collider) const;
 
     std::uint32_t m_nextId = 1;
-    std::vector<BodyEntry> m_bodies;
-    std::vector<ColliderEntry> m_colliders;
-    // Set when one may have been destroyed: the lists drop the dead at the next step.
-    bool m_bodiesGone = false;
-    bool m_collidersGone = false;
+    Roster<RigidBody> m_bodies;
+    Roster<Collider> m_colliders;
     // Changes whenever a body comes or goes, and at the next step after a node moved
     // to another parent: until it does, each collider's nearest body stays the same.
     std::uint32_t m_bodyEpoch = 1;

@@ -6,6 +6,8 @@
 // A body that is not simulated stands still and its colliders touch nothing; its
 // contacts end at the next step. The component's enabled switch has no effect on a
 // body: the simulated switch is what stops one.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeBuilderFwd.h"
@@ -27,8 +29,14 @@ public:
     static void Describe(TypeBuilder<RigidBody>& type);
 
 private:
+    friend class PhysicsSystem;
+
     bool m_simulated = true;
     Vec2 m_velocity;
+    // Set by the physics system: the body's place in its list counted from 1 (0 before
+    // it joins), and whether it waits to be checked for having been destroyed.
+    std::uint32_t m_place = 0;
+    bool m_placeChecked = false;
 };
 
 }  // namespace engine

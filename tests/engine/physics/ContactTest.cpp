@@ -473,3 +473,46 @@ TEST_F(Contacts, AReceiverOfBeginsOnlyHearsEveryBeginAndLaterReceiversTheRest) {
     EXPECT_THAT(Take(), UnorderedElementsAre("enemy:stay:bullet", "bullet:stay:enemy", "enemy:end:bullet", "bullet:end:enemy"));
     EXPECT_EQ(counter->begins, 4);
 }
+
+// The system's lists drop destroyed bodies and colliders and keep every other one,
+// whatever went away meanwhile and in whatever order.
+TEST_F(Contacts, DestroyedMembersLeaveTheStepAndTheRestStay) {
+    std::vector<Node*> firsts;
+    for (int i = 0; i < 12; ++i) {
+        firsts.push_back(Make("a" + std::to_string(i), {10.0f * i, 0}, 1));
+        Make("b" + std::to_string(i), {10.0f * i + 0.5f, 0}, 1);
+    }
+    // Never joined: made on an inactive node, then destroyed.
+    Node* asleep = Node::Create("asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<RigidBody>();
+    asleep->AddComponent<CircleCollider>();
+    world.Step(0.02f);
+    EXPECT_EQ(Physics().ContactCount(), 12u);
+
+    Destroy(firsts[0]);
+    firsts[1]->SetActive(false);
+    Destroy(firsts[1]);
+    firsts[2]->GetComponent<CircleCollider>()->SetEnabled(false);
+    firsts[2]->GetComponent<CircleCollider>()->SetEnabled(true);
+    firsts[3]->SetActive(false);
+    firsts[3]->SetActive(true);
+    Destroy(firsts[4]->GetComponent<RigidBody>());  // its collider stays, now on no body
+    Destroy(asleep);
+    world.Step(0.02f);  // reclaims the destroyed at the frame's end
+    EXPECT_EQ(Physics().ContactCount(), 10u);
+
+    // Gone in the last frame and now in this one: the places noted for the first
+    // ones must not name the members that moved into them.
+    Destroy(firsts[5]);
+    Destroy(firsts[11]->GetComponent<CircleCollider>());
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(Physics().ContactCount(), 8u);
+    for (int i = 6; i < 11; ++i) {
+        firsts[i]->GetComponent<RigidBody>()->SetVelocity({0, 100});
+        firsts[i]->GetComponent<CircleCollider>()->SetRadius(0.5f);
+    }
+    world.Step(0.02f);  // five more pairs move apart: every one of their members is still there
+    EXPECT_EQ(Physics().ContactCount(), 3u);
+}
