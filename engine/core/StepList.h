@@ -22,7 +22,7 @@ public:
 
     void Add(Component& component) {
         component.m_stepPlaces[m_which] = static_cast<std::uint32_t>(m_items.size());
-        m_items.push_back(&component);
+        m_items.push_back({&component, component.GetNode()});
     }
     void Remove(Component& component);
     // Forgets every component without telling them: the world's teardown.
@@ -40,24 +40,23 @@ public:
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i) {
             // Asks ahead for what the skip checks and the step read, the component's
-            // first lines and then its node: the walk is mostly memory waits.
-            if (i + PREFETCH < count)
-                if (const Component* ahead = m_items[i + PREFETCH]) {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-                }
-            if (i + PREFETCH / 2 < count)
-                if (const Component* near = m_items[i + PREFETCH / 2]) __builtin_prefetch(near->m_node);
-            Component* c = m_items[i];
+            // first lines and its node: the walk is mostly memory waits.
+            if (i + PREFETCH < count) {
+                const Item& ahead = m_items[i + PREFETCH];
+                __builtin_prefetch(ahead.component);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+                __builtin_prefetch(ahead.node);
+            }
+            Component* c = m_items[i].component;
             if (!c) continue;
             if (!keep(*c)) {
                 c->m_stepPlaces[m_which] = Component::NOT_LISTED;
                 continue;
             }
-            Place(*c, kept++);
+            Place(m_items[i], kept++);
         }
         for (std::size_t i = count; i < m_items.size(); ++i)
-            if (Component* c = m_items[i]) Place(*c, kept++);
+            if (m_items[i].component) Place(m_items[i], kept++);
         m_items.resize(kept);
         m_holes = 0;
     }
@@ -68,20 +67,27 @@ public:
     void ForEach(Visit&& visit) const {
         const std::size_t count = m_items.size();
         for (std::size_t i = 0; i < count; ++i)
-            if (Component* c = m_items[i]) visit(*c);
+            if (Component* c = m_items[i].component) visit(*c);
     }
 
 private:
-    static constexpr std::size_t PREFETCH = 8;
+    static constexpr std::size_t PREFETCH = 12;
+    // The node is kept beside the component (it never changes), so that the walk can
+    // ask for both at once.
+    struct Item {
+        Component* component;  // null where one was removed
+        Node* node;
+    };
     // Writes only what moved, so a walk leaves unmoved components' memory clean.
-    void Place(Component& c, std::size_t at) {
+    void Place(const Item& item, std::size_t at) {
+        Component& c = *item.component;
         if (c.m_stepPlaces[m_which] == at) return;
-        m_items[at] = &c;
+        m_items[at] = item;
         c.m_stepPlaces[m_which] = static_cast<std::uint32_t>(at);
     }
     void CloseHoles();
 
-    std::vector<Component*> m_items;  // null where one was removed
+    std::vector<Item> m_items;
     std::size_t m_holes = 0;
     std::size_t m_which;
 };
