@@ -24,7 +24,13 @@ struct CastMemo {
     std::ptrdiff_t offset = 0;  // NOT_THAT: the cast yields none
 };
 inline constexpr std::ptrdiff_t NOT_THAT = std::numeric_limits<std::ptrdiff_t>::min();
-inline constexpr std::size_t CAST_MEMOS = 32;
+inline constexpr std::size_t CAST_MEMOS = 64;
+
+// Spreads type addresses (type_info objects lie close together, a few words apart)
+// over a memo of `size` entries, a power of two.
+inline std::size_t MemoIndex(const void* type, std::size_t size) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 40) & (size - 1);
+}
 
 template <class Target, class Source>
 inline std::array<CastMemo, CAST_MEMOS> g_castMemos{};
@@ -38,7 +44,7 @@ T* CachedCast(Source* object) {
     if (!object) return nullptr;
     const std::type_info* type = &typeid(*object);
     auto& memos = detail::g_castMemos<std::remove_cv_t<T>, std::remove_cv_t<Source>>;
-    detail::CastMemo& memo = memos[(reinterpret_cast<std::uintptr_t>(type) >> 4) % detail::CAST_MEMOS];
+    detail::CastMemo& memo = memos[detail::MemoIndex(type, detail::CAST_MEMOS)];
     const auto at = reinterpret_cast<std::uintptr_t>(object);
     if (memo.type != type) {
         T* cast = dynamic_cast<T*>(object);

@@ -1,5 +1,6 @@
 #include "engine/core/TypeRegistry.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 #include "engine/core/Guarded.h"
 #include "engine/platform/Log.h"
@@ -33,9 +34,22 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == m_byType.end() ? nullptr : it->second;
 }
 
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) const {
+    Memo& memo = m_memo[detail::MemoIndex(&type, MEMOS)];
+    if (memo.type == &type) return memo.info;
+    // Only what was found: a type not registered yet may be later.
+    const TypeInfo* info = Find(std::type_index(type));
+    if (info) memo = {&type, info};
+    return info;
+}
+
 const TypeInfo* TypeRegistry::Of(const Component& component) const { return Find(typeid(component)); }
 
-const TypeInfo* TypeRegistry::BaseOf(const TypeInfo& info) const { return info.base ? Find(*info.base) : nullptr; }
+const TypeInfo* TypeRegistry::BaseOf(const TypeInfo& info) const {
+    if (!info.base) return nullptr;
+    if (!info.foundBase) info.foundBase = Find(*info.base);
+    return info.foundBase;
+}
 
 std::optional<TypeRegistry::FieldRef> TypeRegistry::FindField(const TypeInfo& info, std::string_view name) const {
     for (const TypeInfo* level = &info; level; level = BaseOf(*level)) {

@@ -18,12 +18,16 @@
 // The builder (engine/scene/TypeBuilder.h) fills a type's entry; how field values
 // are read from scene files is engine/scene/FieldReader.h. This header needs neither
 // the JSON library nor the builder, so headers that look types up stay light.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,6 +74,8 @@ struct TypeInfo {
     // Runs in the reference pass of a load, once the whole tree and its references
     // exist; refuses bad content (a misspelt binding) with ReadContext::Fail.
     std::function<void(void* self, ReadContext& context)> checkReferences;
+    // The base's entry once found (types are never taken out of the registry).
+    mutable const TypeInfo* foundBase = nullptr;
 };
 
 class TypeRegistry {
@@ -79,6 +85,8 @@ public:
     void Add(TypeInfo info);
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
+    // The same, remembered by the type's address (see m_memo below).
+    const TypeInfo* Find(const std::type_info& type) const;
     const TypeInfo* Of(const Component& component) const;
     const TypeInfo* BaseOf(const TypeInfo& info) const;
 
@@ -107,6 +115,16 @@ public:
 private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> m_byName;
     std::unordered_map<std::type_index, TypeInfo*> m_byType;
+    // Of() is asked for every component of every copied instance, and a look-up by
+    // type_index hashes and compares type names: the answers found are remembered by
+    // the type's address in a small direct-mapped memo (entries never go stale, as
+    // types are never taken out).
+    struct Memo {
+        const std::type_info* type = nullptr;
+        const TypeInfo* info = nullptr;
+    };
+    static constexpr std::size_t MEMOS = 64;
+    mutable std::array<Memo, MEMOS> m_memo{};
 };
 
 }  // namespace engine

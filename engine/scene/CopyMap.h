@@ -5,7 +5,7 @@
 // as they are.
 #include <string>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,7 +46,7 @@ constexpr bool MayHoldReferences() {
     else return true;
 }
 
-void RemapRecord(std::type_index type, void* record, const CopyMap& map);
+void RemapRecord(const std::type_info& type, void* record, const CopyMap& map);
 
 }  // namespace detail
 

@@ -28,7 +28,7 @@ Object* CopyMap::Find(const Object* original) const {
 
 namespace detail {
 
-void RemapRecord(std::type_index type, void* record, const CopyMap& map) {
+void RemapRecord(const std::type_info& type, void* record, const CopyMap& map) {
     const TypeInfo* info = TypeRegistry::Get().Find(type);
     if (!info) return;
     for (const FieldInfo& field : info->fields)

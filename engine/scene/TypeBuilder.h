@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 #include "engine/core/MethodArg.h"
 #include "engine/core/TypeRegistry.h"
@@ -99,7 +100,7 @@ void RegisterType(std::string name) {
     if constexpr (std::is_base_of_v<Component, T>) {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        info.fromComponent = [](Component* c) -> void* { return CachedCast<T>(c); };
     }
     TypeBuilder<T> builder(info);
     if constexpr (detail::Describable<T>) T::Describe(builder);
