@@ -88,6 +88,9 @@ void* Allocate(std::size_t size) {
     FreeBlock* block = sizeClass.free;
     Unpoison(block, blockSize);
     sizeClass.free = block->next;
+    // Instances take several blocks in a row, each a wait for memory freed frames
+    // ago: ask for the next one now.
+    if (sizeClass.free) __builtin_prefetch(sizeClass.free, 1);
     return block;
 }
 
