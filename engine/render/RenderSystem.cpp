@@ -38,34 +38,56 @@ void RenderSystem::List(Component& c) {
 bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
     for (;;) {
         bool renumberedNow = false, inOrder = true;
-        std::size_t kept = 0;
+        std::size_t holes = 0;
+        const Listed* previous = nullptr;
         for (std::size_t i = 0; i < list.size(); ++i) {
             // The pass is mostly waits for each component, its node and its handle's
             // slot, scattered in memory: ask a few entries ahead for all three.
             if (i + AHEAD < list.size()) {
                 const Listed& ahead = list[i + AHEAD];
-                ahead.component.Prefetch();
-                __builtin_prefetch(ahead.live);
-                __builtin_prefetch(ahead.node);
+                if (ahead.live) {
+                    ahead.component.Prefetch();
+                    __builtin_prefetch(ahead.live);
+                    __builtin_prefetch(ahead.node);
+                }
             }
-            Listed entry = list[i];
-            entry.live = entry.component.Get();
-            if (!entry.live) continue;
+            Listed& entry = list[i];
+            Component* live = entry.live ? entry.component.Get() : nullptr;
+            if (!live) {
+                // A hole, closed later: it keeps the place of the entry before it, so
+                // the list stays in order for merging.
+                if (entry.live) {
+                    entry.live = nullptr;
+                    entry.shown = false;
+                }
+                entry.rank = previous ? previous->rank : 0;
+                entry.order = previous ? previous->order : 0;
+                entry.listing = previous ? previous->listing : 0;
+                ++holes;
+                continue;
+            }
             const Node* node = entry.node;
             Scene* scene = node->GetScene();
             if (scene->TreeOrderStale()) {
                 scene->RefreshTreeOrder();
                 renumberedNow = true;
             }
-            entry.rank = scene->TreeRank();
-            entry.order = node->TreeOrder();
-            entry.shown = entry.live->IsEnabled() && node->IsActiveInHierarchy() && scene->IsLoaded();
-            if (kept > 0 && entry < list[kept - 1]) inOrder = false;
-            list[kept++] = entry;
+            // Written only when changed: most entries stay as they were, and a clean
+            // line costs no write back.
+            const std::uint64_t rank = scene->TreeRank(), order = node->TreeOrder();
+            const bool shown = live->IsEnabled() && node->IsActiveInHierarchy() && scene->IsLoaded();
+            if (entry.rank != rank) entry.rank = rank;
+            if (entry.order != order) entry.order = order;
+            if (entry.shown != shown) entry.shown = shown;
+            if (previous && entry < *previous) inOrder = false;
+            previous = &entry;
         }
-        list.resize(kept);
         renumbered |= renumberedNow;
-        if (!renumberedNow) return inOrder;
+        if (renumberedNow) continue;
+        // Closing the holes moves every entry after the first: done once they are a
+        // quarter of the list, it costs a few moves per entry that went.
+        if (holes > list.size() / 4) std::erase_if(list, [](const Listed& entry) { return !entry.live; });
+        return inOrder;
     }
 }
 

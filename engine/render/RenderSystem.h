@@ -73,7 +73,7 @@ private:
     // the draw order falls back on.
     void KeepTreeOrder(World& world);
     // How many entries ahead the pass asks for memory.
-    static constexpr std::size_t AHEAD = 8;
+    static constexpr std::size_t AHEAD = 12;
     // One pass over the list for the above; false if the places are out of order. A
     // scene whose numbering had to be redone (one outside the world's list) changes
     // the places read before it: that reads them again and says so.

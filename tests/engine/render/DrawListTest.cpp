@@ -339,6 +339,19 @@ TEST_F(DrawListTest, DrawOrderFollowsTheTreeThroughEveryChange) {
         }
         ASSERT_EQ(drawnNow(), WalkedOrder(world)) << "after step " << step;
     }
+    // Moves to one spot use up the room between tree order numbers, so the scene is
+    // renumbered now and then, while drawn nodes go and leave holes in the list.
+    for (int step = 0; step < 60; ++step) {
+        Node* node = any(drawn);
+        if (step % 4 == 3 && drawn.size() > 8) {
+            Destroy(node);
+            std::erase_if(drawn, [&](const Node* n) { return n->IsChildOf(node); });
+        } else if (!groups[1]->IsChildOf(node)) {
+            node->SetParent(groups[1]);
+            node->SetSiblingIndex(0);
+        }
+        ASSERT_EQ(drawnNow(), WalkedOrder(world)) << "after move " << step;
+    }
     // A node kept across scene changes moves to the scene drawn last.
     DontDestroyOnLoad(groups[0]);
     EXPECT_EQ(drawnNow(), WalkedOrder(world));
