@@ -41,12 +41,12 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             // Asks ahead for what the skip checks and the step read, the component's
             // first lines and its node: the walk is mostly memory waits.
-            if (i + PREFETCH < count) {
-                const Item& ahead = m_items[i + PREFETCH];
-                __builtin_prefetch(ahead.component);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
-                __builtin_prefetch(ahead.node);
-            }
+            if (i + PREFETCH < count)
+                if (const Item& ahead = m_items[i + PREFETCH]; ahead.component) {
+                    __builtin_prefetch(ahead.component);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+                    __builtin_prefetch(ahead.node);
+                }
             Component* c = m_items[i].component;
             if (!c) continue;
             if (!keep(*c)) {
