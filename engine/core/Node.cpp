@@ -5,19 +5,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Turn.h"
 #include "engine/core/World.h"
 
 namespace engine {
 namespace {
-
-Vec3 RotateZ(Vec3 v, float degrees) {
-    const float r = degrees * Mathf::Deg2Rad;
-    // Most nodes are not turned: cos(±0) is 1 and sin(±0) is ±0 exactly, so this is
-    // the same result without two library calls per level of every transform.
-    if (r == 0) return {v.x - v.y * r, v.x * r + v.y, v.z};
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-}
 
 float SafeInverse(float v) { return std::fabs(v) > 1e-12f ? 1.0f / v : 0.0f; }
 
@@ -270,18 +262,18 @@ std::vector<Component*> Node::Components() const {
 
 Vec3 Node::TransformPoint(Vec3 local) const {
     const Vec3 scaled{local.x * m_localScale.x, local.y * m_localScale.y, local.z * m_localScale.z};
-    const Vec3 inParent = RotateZ(scaled, m_localRotation) + m_localPosition;
+    const Vec3 inParent = Turn(m_localRotation)(scaled) + m_localPosition;
     return m_parent ? m_parent->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = m_parent ? m_parent->InverseTransformPoint(world) : world;
-    const Vec3 unrotated = RotateZ(inParent - m_localPosition, -m_localRotation);
+    const Vec3 unrotated = Turn(-m_localRotation)(inParent - m_localPosition);
     return {unrotated.x * SafeInverse(m_localScale.x), unrotated.y * SafeInverse(m_localScale.y),
             unrotated.z * SafeInverse(m_localScale.z)};
 }
 
-Vec3 Node::TransformDirection(Vec3 local) const { return RotateZ(local, Rotation()); }
+Vec3 Node::TransformDirection(Vec3 local) const { return Turn(Rotation())(local); }
 
 Vec3 Node::Position() const { return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition; }
 

@@ -13,7 +13,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystemManager.h"
-#include "engine/particles/Turn.h"
+#include "engine/core/Turn.h"
 #include "engine/render/ChainTransform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayers.h"

@@ -1,6 +1,6 @@
 #include "engine/render/ChainTransform.h"
 
-#include <cmath>
+#include "engine/core/Turn.h"
 
 namespace engine {
 
@@ -10,14 +10,10 @@ ChainTransform::ChainTransform(const Node& node) {
             m_rest = level;
             break;
         }
-        const float r = level->LocalRotation() * Mathf::Deg2Rad;
-        // Most levels are not turned (art children, containers): their sine and cosine
-        // are known (sin(±0) is the same zero), and each costs a call for every sprite.
-        const bool turned = r != 0;
+        const Turn turn(level->LocalRotation());
         const Vec3 scale = level->LocalScale();
         const Vec3 position = level->LocalPosition();
-        m_levels[m_count++] = {scale.x,    scale.y,    scale.z,   turned ? std::cos(r) : 1.0f, turned ? std::sin(r) : r,
-                               position.x, position.y, position.z};
+        m_levels[m_count++] = {scale.x, scale.y, scale.z, turn.c, turn.s, position.x, position.y, position.z};
     }
 }
 

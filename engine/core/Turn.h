@@ -1,6 +1,7 @@
 #pragma once
-// A turn by some degrees, its sine and cosine taken once for many vectors. No turn
-// (the usual shape rotation and particle spin) skips the calls: sin(±0) is that zero.
+// A turn about z by some degrees, its sine and cosine taken once for many vectors. No
+// turn (most nodes, the usual shape rotation and particle spin) skips the calls:
+// cos(±0) is 1 and sin(±0) is that zero, so the result is the same to the bit.
 #include <cmath>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,7 @@ struct Turn {
         else s = r;
     }
     Vec2 operator()(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+    Vec3 operator()(Vec3 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c, v.z}; }
     float c = 1, s = 0;
 };
 
