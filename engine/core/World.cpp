@@ -24,7 +24,7 @@ World::~World() {
     g_current = this;
     m_tasks = std::make_unique<TaskScheduler>();
     for (auto& system : m_systems) system.reset();
-    for (StepList* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}) list->Clear();
+    for (StepList* list : StepLists()) list->Clear();
     m_scenes.clear();
     m_persistent.reset();
     m_prototypes.reset();
@@ -214,7 +214,7 @@ void World::RunPendingStarts() {
             continue;
         }
         component->m_started = true;
-        for (StepList* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}) list->Add(*component);
+        for (StepList* list : StepLists()) list->Add(*component);
         Guarded(*component, "first-run step", [&] { component->OnStart(); });
     }
     m_toStart.swap(waiting);
@@ -300,7 +300,7 @@ void World::Reclaim() {
             if (!ownerDoomed) nodes.push_back(node->Detach());
         } else if (auto* component = CachedCast<Component>(object)) {
             if (component->m_started)
-                for (StepList* list : {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}) list->Remove(*component);
+                for (StepList* list : StepLists()) list->Remove(*component);
             Node* owner = component->m_node;
             if (!owner->IsDestroyed()) {
                 auto& list = owner->m_components;

@@ -235,6 +235,8 @@ private:
     StepList m_physicsTicks{1};
     StepList m_frameTicks{2};
     StepList m_overlays{3};
+    // All four, for what happens to a component in each of them alike.
+    std::array<StepList*, Component::STEP_LISTS> StepLists() { return {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}; }
     std::vector<Ref<Component>> m_toStart;   // waiting for their first-run step
     std::vector<Ref<Component>> m_toCreate;  // creation steps held by a batch
     std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end
