@@ -104,6 +104,8 @@ void Node::Adopt(std::unique_ptr<Node> child) {
 }
 
 void Node::TakeTreeOrder() {
+    if (m_placed) ++s_treeOrderChanges;
+    m_placed = true;
     // The node just before this subtree in tree order (the previous sibling's last
     // descendant, or the parent) and the first one after it.
     const Node* before = nullptr;
@@ -125,6 +127,7 @@ void Node::TakeTreeOrder() {
     const std::uint64_t stride = high > low ? std::min((high - low) / (count + 1), STEP) : 0;
     if (stride == 0) {
         if (m_scene) m_scene->m_treeOrderStale = true;
+        ++s_treeOrderChanges;
         return;
     }
     std::uint64_t next = low;

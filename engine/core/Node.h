@@ -83,6 +83,10 @@ public:
     // children), so that a system can keep its own list in tree order without walking
     // the tree. Valid while the scene's order is fresh (Scene::RefreshTreeOrder).
     std::uint64_t TreeOrder() const { return m_treeOrder; }
+    // Counts, in every world, the times placed nodes may have taken other tree order
+    // numbers or scenes (a node moved, a scene renumbered or left to be): while it
+    // stands still, every placed node keeps its number and scene.
+    static std::uint32_t TreeOrderChanges() { return s_treeOrderChanges; }
 
     // Components.
     template <class T, class... Args>
@@ -213,6 +217,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     unsigned char m_ignoredContactSteps = 0;
+    bool m_placed = false;  // has been in a list: inserting it again is a move
     int m_layer = 0;
     Node* m_parent = nullptr;
     Scene* m_scene = nullptr;
@@ -228,6 +233,7 @@ private:
     std::string m_tag = "Untagged";
 
     static inline std::uint32_t s_hierarchyChanges = 0;
+    static inline std::uint32_t s_treeOrderChanges = 0;
 };
 
 }  // namespace engine

@@ -95,6 +95,8 @@ public:
     void Prefetch() const {
         if (m_slot < detail::g_objectSlotCount) __builtin_prefetch(&detail::g_objectSlots[m_slot]);
     }
+    // The slot it names, for tables kept by slot beside the objects.
+    std::uint32_t Slot() const { return m_slot; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { m_slot = m_generation = 0; }

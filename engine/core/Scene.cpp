@@ -34,6 +34,7 @@ void Scene::RenumberTreeOrder() {
     std::uint64_t next = 0;
     for (Node* root : m_roots) root->NumberSubtree(next, stride);
     m_treeOrderStale = false;
+    ++Node::s_treeOrderChanges;
 }
 
 }  // namespace engine

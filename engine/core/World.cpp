@@ -149,6 +149,7 @@ void World::NodeActivityChanged(Node& node, bool active) {
 
 void World::EnabledChanged(Component& component) {
     if (!component.m_enabled) ForSystems([&](WorldSystem& s) { s.ComponentGone(component); });
+    else if (component.m_created) ForSystems([&](WorldSystem& s) { s.ComponentEnabled(component); });
 }
 
 void World::Destroy(Object* object) {

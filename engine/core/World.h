@@ -73,6 +73,9 @@ public:
     // Told when a component that has had its creation step is on a node that became
     // active in the hierarchy again (the creation step runs only once).
     virtual void ComponentActivated(Component& component) {}
+    // Told when the enabled switch of a component that has had its creation step
+    // turns on again.
+    virtual void ComponentEnabled(Component& component) {}
     virtual void BackgroundChanged(bool paused) {}
 };
 

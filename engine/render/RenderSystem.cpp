@@ -33,22 +33,26 @@ void RenderSystem::List(Component& c) {
     const bool camera = CachedCast<Camera>(&c) != nullptr;
     if (world == NONE && screen == NONE && !camera) return;
     m_newlyListed.push_back({&c, &c, c.GetNode(), 0, 0, m_listings++, world, screen, camera, false});
+    if (c.SlotIndex() >= m_slotMarks.size()) m_slotMarks.resize(c.SlotIndex() + 1 + c.SlotIndex() / 2);
+    m_slotMarks[c.SlotIndex()] = LISTED;
 }
 
-bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
+bool RenderSystem::Refresh(std::vector<Listed>& list, bool everything, bool& renumbered) {
     for (;;) {
         bool renumberedNow = false, inOrder = true;
         std::size_t holes = 0;
         const Listed* previous = nullptr;
         for (std::size_t i = 0; i < list.size(); ++i) {
             // The pass is mostly waits for each component, its node and its handle's
-            // slot, scattered in memory: ask a few entries ahead for all three.
+            // slot, scattered in memory: ask a few entries ahead for what it reads.
             if (i + AHEAD < list.size()) {
                 const Listed& ahead = list[i + AHEAD];
                 if (ahead.live) {
                     ahead.component.Prefetch();
-                    __builtin_prefetch(ahead.live);
-                    __builtin_prefetch(ahead.node);
+                    if (everything) {
+                        __builtin_prefetch(ahead.live);
+                        __builtin_prefetch(ahead.node);
+                    }
                 }
             }
             Listed& entry = list[i];
@@ -66,6 +70,12 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
                 ++holes;
                 continue;
             }
+            std::uint8_t& mark = m_slotMarks[entry.component.Slot()];
+            if (!everything && !(mark & CHANGED)) {
+                previous = &entry;
+                continue;
+            }
+            mark &= static_cast<std::uint8_t>(~CHANGED);
             const Node* node = entry.node;
             Scene* scene = node->GetScene();
             if (scene->TreeOrderStale()) {
@@ -83,7 +93,10 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
             previous = &entry;
         }
         renumbered |= renumberedNow;
-        if (renumberedNow) continue;
+        if (renumberedNow) {
+            everything = true;
+            continue;
+        }
         // Closing the holes moves every entry after the first: done once they are a
         // quarter of the list, it costs a few moves per entry that went.
         if (holes > list.size() / 4) std::erase_if(list, [](const Listed& entry) { return !entry.live; });
@@ -94,19 +107,26 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool& renumbered) {
 void RenderSystem::KeepTreeOrder(World& world) {
     // Numbering redone in a scene changes every number read there before.
     world.ForEachScene([](Scene& scene) { scene.RefreshTreeOrder(); });
-    const auto sort = [](std::vector<Listed>& list, bool& renumbered) {
-        if (!Refresh(list, renumbered)) std::sort(list.begin(), list.end());
+    const auto sort = [this](std::vector<Listed>& list, bool everything, bool& renumbered) {
+        if (!Refresh(list, everything, renumbered)) std::sort(list.begin(), list.end());
     };
+    const bool everything = Node::TreeOrderChanges() != m_treeOrderSeen;
     bool renumbered = false;
-    sort(m_listed, renumbered);
-    if (m_newlyListed.empty()) return;
-    renumbered = false;
-    sort(m_newlyListed, renumbered);
-    if (renumbered) sort(m_listed, renumbered);
-    m_merged.clear();
-    std::merge(m_listed.begin(), m_listed.end(), m_newlyListed.begin(), m_newlyListed.end(), std::back_inserter(m_merged));
-    m_listed.swap(m_merged);
-    m_newlyListed.clear();
+    sort(m_listed, everything, renumbered);
+    if (!m_newlyListed.empty()) {
+        renumbered = false;
+        sort(m_newlyListed, true, renumbered);
+        if (renumbered) sort(m_listed, true, renumbered);
+        // New entries mostly go at the end (new nodes are mostly appended): only the
+        // entries after the first new one are merged with them.
+        const auto at = std::upper_bound(m_listed.begin(), m_listed.end(), m_newlyListed.front());
+        m_merged.assign(at, m_listed.end());
+        m_listed.erase(at, m_listed.end());
+        std::merge(m_merged.begin(), m_merged.end(), m_newlyListed.begin(), m_newlyListed.end(), std::back_inserter(m_listed));
+        m_newlyListed.clear();
+    }
+    // Read after every renumbering above.
+    m_treeOrderSeen = Node::TreeOrderChanges();
 }
 
 void RenderSystem::OrderWorldItems() {

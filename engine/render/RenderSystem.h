@@ -31,6 +31,10 @@ public:
     RenderSystem();
     void Render() override;
     void ComponentCreated(Component& component) override;
+    // What may change whether a listed component is shown: it is read again.
+    void ComponentGone(Component& component) override { NoteChanged(component); }
+    void ComponentActivated(Component& component) override { NoteChanged(component); }
+    void ComponentEnabled(Component& component) override { NoteChanged(component); }
 
     // The draw list of the last rendered frame.
     const DrawList& LastFrame() const { return m_list; }
@@ -68,6 +72,10 @@ private:
         ScreenDrawable* drawable;
     };
     void List(Component& c);
+    void NoteChanged(const Component& c) {
+        const std::uint32_t slot = c.SlotIndex();
+        if (slot < m_slotMarks.size() && (m_slotMarks[slot] & LISTED)) m_slotMarks[slot] |= CHANGED;
+    }
     // Drops the destroyed, reads each one's place and whether it is shown, and puts
     // the list (with those listed since the last frame) in tree order, which is what
     // the draw order falls back on.
@@ -77,7 +85,10 @@ private:
     // One pass over the list for the above; false if the places are out of order. A
     // scene whose numbering had to be redone (one outside the world's list) changes
     // the places read before it: that reads them again and says so.
-    static bool Refresh(std::vector<Listed>& list, bool& renumbered);
+    // With `everything` false, only the entries marked CHANGED are read again (the
+    // others are only checked for being gone): nothing else can have changed them
+    // while Node::TreeOrderChanges() stands still.
+    bool Refresh(std::vector<Listed>& list, bool everything, bool& renumbered);
     // Puts the world items in drawing order: by layer, then order, then tree order.
     void OrderWorldItems();
 
@@ -85,6 +96,13 @@ private:
     // Walking the whole tree every frame to find the few components that draw among
     // thousands of nodes cost more than drawing them: they are listed when made.
     std::vector<Listed> m_listed;
+    // By object slot: LISTED for a slot whose component was listed, CHANGED once its
+    // being shown may have changed since the last frame. Most of thousands of entries
+    // stay as they were from frame to frame, and reading each one's component and node
+    // again cost more than anything else the list does.
+    static constexpr std::uint8_t LISTED = 1, CHANGED = 2;
+    std::vector<std::uint8_t> m_slotMarks;
+    std::uint32_t m_treeOrderSeen = 0;
     std::uint64_t m_listings = 0;
     std::vector<Listed> m_newlyListed;
     std::vector<Listed> m_merged;
