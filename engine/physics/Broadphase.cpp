@@ -1,6 +1,7 @@
 #include "engine/physics/Broadphase.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace engine {
@@ -40,8 +41,9 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_large.clear();
     m_inGrid.clear();
     m_entryCount = 0;
+    m_restStart = 0;
     if (m_sorted.empty()) m_sorted.resize(1);
-    m_sorted[0].cell = END;  // an empty call's sentinel
+    m_sorted[0].cell = END;  // an empty call's sentinel, ending both lists
     m_isLarge.resize(boxes.size());
     if (boxes.size() < 2) return;
     for (std::size_t i = 0; i < boxes.size(); ++i) m_isLarge[i] = Usable(boxes[i]) ? IN_GRID : LEFT_OUT;
@@ -52,6 +54,8 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_ranges.resize(boxes.size());
     std::int64_t entries = 0;
     std::int32_t gx0 = CELL_LIMIT, gy0 = CELL_LIMIT, gx1 = -CELL_LIMIT, gy1 = -CELL_LIMIT;
+    // What the crowd is chosen from: each group's entries and what its members meet.
+    m_groups = {};
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
         if (m_isLarge[i] == LEFT_OUT) continue;
         const Aabb& b = boxes[i];
@@ -65,6 +69,7 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
         m_ranges[i] = r;
         m_inGrid.push_back(i);
         entries += rows;
+        if (!filters.empty()) m_groups.Count(filters[i], rows);
         gx0 = std::min(gx0, r.x0);
         gy0 = std::min(gy0, r.y0);
         gx1 = std::max(gx1, r.x0);
@@ -72,6 +77,7 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     }
     if (entries == 0) return;
     m_entryCount = static_cast<std::size_t>(entries);
+    ChooseCrowd(!filters.empty());
 
     // A dense table when the occupied area is not much larger than the number of
     // entries (the usual case: a screenful), packed cells otherwise.
@@ -82,30 +88,13 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_gridY0 = gy0;
     m_columns = columns;
     m_columnBits = std::bit_width(columns - 1);
-    const Filter all{};
-    // Written field by field in place: an entry put together first and then copied
-    // stalls on reading back its parts.
-    const auto write = [&](Entry& entry, std::uint64_t cell, std::uint32_t i, bool firstRow) {
-        const CellRange& r = m_ranges[i];
-        entry.box = boxes[i];
-        entry.cell = cell;
-        // The forward look stays within the row: no entry lies right of gx1.
-        entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(r.x1, gx1)} - r.x0);
-        entry.index = i;
-        entry.firstRow = firstRow;
-        entry.filter = filters.empty() ? all : filters[i];
-    };
-
-    // Grown, never cleared: every entry is written below before it is read.
-    if (m_sorted.size() < m_entryCount + 1) m_sorted.resize(m_entryCount + 1);
-    m_sorted[m_entryCount].cell = END;
     if (!m_dense) {
         m_packed.clear();
         for (const std::uint32_t i : m_inGrid)
             for (std::int32_t y = m_ranges[i].y0; y <= m_ranges[i].y1; ++y)
-                write(m_packed.emplace_back(), CellKey(m_ranges[i].x0, y), i, y == m_ranges[i].y0);
-        m_sorter.Sort(m_packed, std::bit_width(rows - 1) + m_columnBits, [](const Entry& e) { return e.cell; });
-        std::copy(m_packed.begin(), m_packed.end(), m_sorted.begin());
+                m_packed.push_back({CellKey(m_ranges[i].x0, y), i | (y == m_ranges[i].y0 ? FIRST_ROW_SLOT : 0)});
+        m_sorter.Sort(m_packed, std::bit_width(rows - 1) + m_columnBits, [](const PackedSlot& e) { return e.cell; });
+        WriteEntries(boxes, filters, m_packed);
         return;
     }
 
@@ -135,9 +124,65 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
             m_slots[--m_cellEnd[cell]] = {cell, i | (y == r.y0 ? FIRST_ROW_SLOT : 0)};
         }
     }
+    WriteEntries(boxes, filters, m_slots);
+}
+
+void Broadphase::ChooseCrowd(bool filtered) {
+    m_crowdBits = 0;
+    m_crowdEntries = 0;
+    // Filters that are not one group bit each are rare: they stay one list.
+    if (!filtered || !m_groups.plain) return;
+    // Largest groups first, each joining when it meets neither itself nor any group
+    // already in: when no member of one group meets any of another, no pair of the
+    // two is reported.
+    std::array<std::uint32_t, GROUPS> order{};
+    for (std::uint32_t g = 0; g < GROUPS; ++g) order[g] = g;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::uint32_t p, std::uint32_t q) { return m_groups.entries[p] > m_groups.entries[q]; });
+    for (const std::uint32_t g : order) {
+        const std::uint32_t bit = std::uint32_t{1} << g;
+        const std::uint32_t meets = m_groups.meetsAny[g];
+        if (m_groups.entries[g] == 0 || (meets & bit) != 0) continue;
+        bool alone = true;
+        for (std::uint32_t k = 0; k < GROUPS; ++k)
+            if ((m_crowdBits >> k & 1) != 0 && (m_groups.meetsAny[k] & bit) != 0 && (meets >> k & 1) != 0) alone = false;
+        if (!alone) continue;
+        m_crowdBits |= bit;
+        m_crowdEntries += static_cast<std::size_t>(m_groups.entries[g]);
+    }
+}
+
+template <class SlotT>
+void Broadphase::WriteEntries(std::span<const Aabb> boxes, std::span<const Filter> filters, const std::vector<SlotT>& slots) {
+    const std::size_t crowdCount = m_crowdEntries;
+    // Grown, never cleared: every entry is written below before it is read.
+    if (m_sorted.size() < m_entryCount + 2) m_sorted.resize(m_entryCount + 2);
+    m_restStart = crowdCount + 1;
+    m_sorted[crowdCount].cell = END;
+    m_sorted[m_entryCount + 1].cell = END;
+    const std::int32_t gx1 = static_cast<std::int32_t>(m_gridX0 + static_cast<std::int64_t>(m_columns) - 1);
+    const Filter all{};
+    // The next place in each list. Picked without a branch: which list an entry goes
+    // to is as good as random.
+    std::size_t toCrowd = 0, toRest = m_restStart;
     for (std::size_t e = 0; e < m_entryCount; ++e) {
-        const Slot slot = m_slots[e];
-        write(m_sorted[e], slot.cell, slot.object & ~FIRST_ROW_SLOT, (slot.object & FIRST_ROW_SLOT) != 0);
+        const std::uint32_t i = slots[e].object & ~FIRST_ROW_SLOT;
+        const CellRange& r = m_ranges[i];
+        const Filter filter = filters.empty() ? all : filters[i];
+        const std::size_t inCrowd = (filter.bit & m_crowdBits) != 0;
+        const std::size_t mask = std::size_t{0} - inCrowd;
+        Entry& entry = m_sorted[(toCrowd & mask) | (toRest & ~mask)];
+        toCrowd += inCrowd;
+        toRest += 1 - inCrowd;
+        // Written field by field in place: an entry put together first and then
+        // copied stalls on reading back its parts.
+        entry.box = boxes[i];
+        entry.cell = slots[e].cell;
+        // The forward look stays within the row: no entry lies right of gx1.
+        entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(r.x1, gx1)} - r.x0);
+        entry.index = i;
+        entry.firstRow = (slots[e].object & FIRST_ROW_SLOT) != 0;
+        entry.filter = filter;
     }
 }
 

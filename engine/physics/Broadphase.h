@@ -19,7 +19,14 @@
 // them. Bounds that are not finite overlap nothing.
 //
 // An optional filter per object (a group bit and the groups it meets) drops pairs
-// before the caller sees them, from data the pair loop already holds.
+// before the caller sees them, from data the pair loop already holds. Filters also
+// split the objects in two lists: the crowd, groups that meet neither themselves nor
+// one another (a game's bullets of both sides), and the rest. Entries of the crowd
+// are never tested against one another, so a screen packed with shots costs only the
+// tests against what they can hit; the rest is tested within itself and against
+// the crowd, each list walked once.
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -69,12 +76,37 @@ private:
         std::uint32_t cell;
         std::uint32_t object;
     };
+    // The same for the radix sort of packed cells.
+    struct PackedSlot {
+        std::uint64_t cell;
+        std::uint32_t object;
+    };
     static constexpr std::uint32_t FIRST_ROW_SLOT = std::uint32_t{1} << 31;
     struct CellRange {
         std::int32_t x0, y0, x1, y1;
     };
 
     void Build(std::span<const Aabb> boxes, std::span<const Filter> filters);
+    // Sets m_crowdBits to the crowd's groups (none when the filters are not one per
+    // group bit) and m_crowdEntries to their entries.
+    void ChooseCrowd(bool filtered);
+    // Writes the sorted entries, the crowd's first, each list ended by a sentinel.
+    template <class SlotT>
+    void WriteEntries(std::span<const Aabb> boxes, std::span<const Filter> filters, const std::vector<SlotT>& slots);
+    // Pairs within one sentinel-ended list, and between two.
+    template <class F>
+    static void PairsWithin(const Entry* list, F& onPair);
+    template <class F>
+    static void PairsBetween(const Entry* crowd, const Entry* rest, F& onPair);
+    static bool Report(const Entry& first, const Entry& second) {
+        // Without short cuts: the outcomes are as good as random to a branch
+        // predictor.
+        const Aabb& a = first.box;
+        const Aabb& b = second.box;
+        return ((first.firstRow | second.firstRow) != 0) & ((first.filter.meets & second.filter.bit) != 0) &
+               ((second.filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) & (b.minX <= a.maxX) &
+               (a.minY <= b.maxY) & (b.minY <= a.maxY);
+    }
     void ChooseCellSize(std::span<const Aabb> boxes);
     // Branch-free: the signs of coordinates are as good as random, and a mispredicted
     // branch per call costs more than the rest of the grid.
@@ -108,14 +140,32 @@ private:
 
     std::vector<float> m_extents;
     std::vector<CellRange> m_ranges;
-    // Grows only: its first m_entryCount are this call's entries, then a sentinel
-    // whose cell ends every forward look.
+    // Grows only: the crowd's entries, a sentinel whose cell ends every forward look,
+    // the rest's entries and another sentinel.
     static constexpr std::uint64_t END = ~std::uint64_t{0};
     std::vector<Entry> m_sorted;
-    std::vector<Entry> m_packed;  // the entries to radix-sort
+    std::vector<PackedSlot> m_packed;  // the entries to radix-sort
     std::vector<Slot> m_slots;
     std::size_t m_entryCount = 0;
-    RadixSorter<Entry> m_sorter;
+    std::size_t m_restStart = 0;  // where the rest's list begins in m_sorted
+    RadixSorter<PackedSlot> m_sorter;
+    static constexpr std::size_t GROUPS = 32;
+    // Per group bit, counted over the objects in the grid.
+    struct GroupTally {
+        std::array<std::int64_t, GROUPS> entries{};
+        std::array<std::uint32_t, GROUPS> meetsAny{};  // what some member meets
+        bool plain = true;  // every filter's bit is a single group bit
+        void Count(const Filter& f, std::int64_t rows) {
+            // Branch-free: groups come in any order.
+            plain &= std::has_single_bit(f.bit);
+            const auto g = static_cast<std::size_t>(std::countr_zero(f.bit) & 31);
+            entries[g] += rows;
+            meetsAny[g] |= f.meets;
+        }
+    };
+    GroupTally m_groups;
+    std::uint32_t m_crowdBits = 0;
+    std::size_t m_crowdEntries = 0;
     std::vector<std::uint32_t> m_cellEnd;  // the dense table's counts, then ends
     std::vector<std::uint32_t> m_inGrid;
     std::vector<std::uint32_t> m_large;
@@ -125,22 +175,8 @@ private:
 template <class F>
 void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> filters, F&& onPair) {
     Build(boxes, filters);
-    const Entry* sorted = m_sorted.data();
-    for (std::size_t i = 0; i < m_entryCount; ++i) {
-        const Entry& first = sorted[i];
-        const Aabb& a = first.box;
-        const std::uint64_t last = first.cell + first.columnsAhead;
-        for (const Entry* second = &first + 1; second->cell <= last; ++second) {
-            const Aabb& b = second->box;
-            // Without short cuts: the outcomes are as good as random to a branch
-            // predictor.
-            const bool report = ((first.firstRow | second->firstRow) != 0) &
-                                ((first.filter.meets & second->filter.bit) != 0) &
-                                ((second->filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) &
-                                (b.minX <= a.maxX) & (a.minY <= b.maxY) & (b.minY <= a.maxY);
-            if (report) onPair(first.index, second->index);
-        }
-    }
+    PairsWithin(m_sorted.data() + m_restStart, onPair);
+    PairsBetween(m_sorted.data(), m_sorted.data() + m_restStart, onPair);
     const auto meets = [&filters](std::uint32_t i, std::uint32_t j) {
         return filters.empty() ||
                ((filters[i].meets & filters[j].bit) != 0 && (filters[j].meets & filters[i].bit) != 0);
@@ -152,6 +188,35 @@ void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> 
             if (j == i || (m_isLarge[j] && j < i) || m_isLarge[j] == 2) continue;
             if (a.Overlaps(boxes[j]) && meets(i, j)) onPair(i, j);
         }
+    }
+}
+
+template <class F>
+void Broadphase::PairsWithin(const Entry* list, F& onPair) {
+    for (const Entry* first = list; first->cell != END; ++first) {
+        const std::uint64_t last = first->cell + first->columnsAhead;
+        for (const Entry* second = first + 1; second->cell <= last; ++second)
+            if (Report(*first, *second)) onPair(first->index, second->index);
+    }
+}
+
+template <class F>
+void Broadphase::PairsBetween(const Entry* crowd, const Entry* rest, F& onPair) {
+    // Of two overlapping entries in a row, the one in the later cell begins within
+    // the other's look; in the same cell, the crowd's entry looks.
+    const Entry* from = rest;
+    for (const Entry* first = crowd; first->cell != END; ++first) {
+        while (from->cell < first->cell) ++from;
+        const std::uint64_t last = first->cell + first->columnsAhead;
+        for (const Entry* second = from; second->cell <= last; ++second)
+            if (Report(*first, *second)) onPair(first->index, second->index);
+    }
+    from = crowd;
+    for (const Entry* first = rest; first->cell != END; ++first) {
+        while (from->cell <= first->cell) ++from;
+        const std::uint64_t last = first->cell + first->columnsAhead;
+        for (const Entry* second = from; second->cell <= last; ++second)
+            if (Report(*first, *second)) onPair(first->index, second->index);
     }
 }
 

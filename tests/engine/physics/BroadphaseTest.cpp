@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,3 +108,79 @@ TEST(Broadphase, FiltersDropPairsWhoseGroupsDoNotMeet) {
     EXPECT_EQ(found, expected);
     EXPECT_GT(expected.size(), 200u);
 }
+
+namespace {
+
+// Groups as a game sets them: shots of both sides that meet only their targets, and
+// fewer bodies that meet more.
+enum Group : std::uint32_t { SHOT = 0, ENEMY_SHOT = 1, ENEMY = 2, SHIP = 3 };
+constexpr std::uint32_t Bit(Group g) { return 1u << g; }
+
+struct CrowdCase {
+    const char* name;
+    std::vector<Broadphase::Filter> kinds;  // the filters handed out, in turn
+    int shotShare;                          // percent of objects given the first two kinds
+    bool farStrays;                         // packed cells instead of the dense table
+};
+void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.name; }
+
+const Broadphase::Filter SHOTS{Bit(SHOT), Bit(ENEMY)};
+const Broadphase::Filter ENEMY_SHOTS{Bit(ENEMY_SHOT), Bit(SHIP)};
+const Broadphase::Filter ENEMIES{Bit(ENEMY), Bit(SHOT) | Bit(ENEMY) | Bit(SHIP)};
+const Broadphase::Filter SHIPS{Bit(SHIP), Bit(ENEMY) | Bit(ENEMY_SHOT)};
+
+class BroadphaseCrowd : public testing::TestWithParam<CrowdCase> {};
+
+}  // namespace
+
+TEST_P(BroadphaseCrowd, FindsTheSamePairsAsTestingEveryPair) {
+    const CrowdCase& c = GetParam();
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> x(-300, 300), y(-500, 500), small(2, 14), tall(20, 90);
+    std::vector<Aabb> boxes;
+    std::vector<Broadphase::Filter> filters;
+    for (int i = 0; i < 3000; ++i) {
+        const bool shot = static_cast<int>(random() % 100) < c.shotShare;
+        const std::size_t kind = shot ? random() % 2 : 2 + random() % (c.kinds.size() - 2);
+        // Some of each kind span several rows; shots pile up at a few muzzles.
+        const bool pile = shot && random() % 4 == 0;
+        const float w = small(random), h = random() % 5 == 0 ? tall(random) : small(random);
+        boxes.push_back(pile ? Box(static_cast<float>(random() % 3) * 40, 0, w, h) : Box(x(random), y(random), w, h));
+        filters.push_back(c.kinds[kind]);
+    }
+    boxes.push_back(Box(-100, -400, 50, 800));  // tall: tested outside the grid
+    filters.push_back(ENEMIES);
+    if (c.farStrays) {
+        boxes.push_back(Box(3e9f, 3e9f, 5, 5));
+        filters.push_back(SHOTS);
+        boxes.push_back(Box(3e9f, 3e9f, 1, 1));
+        filters.push_back(ENEMIES);
+    }
+    PairSet expected;
+    for (const auto& [i, j] : BruteForce(boxes)) {
+        const auto meet = [&](std::uint32_t p, std::uint32_t q) { return (filters[p].meets & filters[q].bit) != 0; };
+        if (meet(i, j) && meet(j, i)) expected.insert({i, j});
+    }
+    Broadphase broadphase;
+    for (int round = 0; round < 2; ++round) {  // the kept buffers must not leak into the next call
+        PairSet found;
+        broadphase.FindPairs(boxes, filters, [&](std::uint32_t i, std::uint32_t j) {
+            EXPECT_TRUE(found.insert(std::minmax(i, j)).second) << "a pair was reported twice";
+        });
+        ASSERT_EQ(found, expected) << "round " << round;
+    }
+    if (c.shotShare < 100) {
+        EXPECT_GT(expected.size(), 100u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, BroadphaseCrowd,
+    testing::Values(CrowdCase{"ShotsOfBothSides", {SHOTS, ENEMY_SHOTS, ENEMIES, SHIPS}, 85, false},
+                    CrowdCase{"ShotsAmongStrays", {SHOTS, ENEMY_SHOTS, ENEMIES, SHIPS}, 85, true},
+                    CrowdCase{"OnlyShots", {SHOTS, ENEMY_SHOTS, ENEMIES, SHIPS}, 100, false},
+                    // A group whose members meet different groups: what any of them meets counts.
+                    CrowdCase{"GroupWithMixedMeets", {SHOTS, {Bit(SHOT), Bit(ENEMY) | Bit(SHOT)}, ENEMIES, SHIPS}, 60, false},
+                    // A bit that names two groups: one list.
+                    CrowdCase{"FilterOfTwoGroups", {SHOTS, ENEMY_SHOTS, {Bit(ENEMY) | Bit(SHIP), ~0u}, SHIPS}, 60, false}),
+    [](const testing::TestParamInfo<CrowdCase>& param) { return std::string(param.param.name); });
