@@ -47,7 +47,9 @@ const TypeInfo* TypeRegistry::Of(const Component& component) const { return Find
 
 const TypeInfo* TypeRegistry::BaseOf(const TypeInfo& info) const {
     if (!info.base) return nullptr;
-    if (!info.foundBase) info.foundBase = Find(*info.base);
+    if (info.foundBase || info.baseMissedAt == m_byType.size()) return info.foundBase;
+    info.foundBase = Find(*info.base);
+    if (!info.foundBase) info.baseMissedAt = m_byType.size();
     return info.foundBase;
 }
 

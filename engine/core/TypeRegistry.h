@@ -74,8 +74,11 @@ struct TypeInfo {
     // Runs in the reference pass of a load, once the whole tree and its references
     // exist; refuses bad content (a misspelt binding) with ReadContext::Fail.
     std::function<void(void* self, ReadContext& context)> checkReferences;
-    // The base's entry once found (types are never taken out of the registry).
+    // The base's entry once found (types are never taken out of the registry), or
+    // how many types the registry held when it was not there: a base left out of the
+    // registry (Component itself) is looked up again only once more types came.
     mutable const TypeInfo* foundBase = nullptr;
+    mutable std::size_t baseMissedAt = SIZE_MAX;
 };
 
 class TypeRegistry {
