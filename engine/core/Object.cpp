@@ -54,12 +54,10 @@ Object::~Object() {
     table.free.push_back(m_slot);
 }
 
-std::uint32_t Object::SlotGeneration() const { return Table().slots[m_slot].generation; }
-
 void Object::MarkDestroyed() {
     if (m_destroyed) return;
     m_destroyed = true;
-    Slot& slot = Table().slots[m_slot];
+    Slot& slot = detail::g_objectSlots[m_slot];
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;
 }

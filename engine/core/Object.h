@@ -62,6 +62,9 @@ inline ObjectSlot* g_objectSlots = nullptr;
 inline std::uint32_t g_objectSlotCount = 0;
 }  // namespace detail
 
+// Inline: every handle made from a pointer reads it.
+inline std::uint32_t Object::SlotGeneration() const { return detail::g_objectSlots[m_slot].generation; }
+
 inline Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
     if (slot >= detail::g_objectSlotCount) return nullptr;
     const detail::ObjectSlot& entry = detail::g_objectSlots[slot];
