@@ -90,7 +90,7 @@ private:
 
     static constexpr unsigned char IDLE_FRAME = 1, IDLE_PHYSICS = 2, IDLE_OVERLAY = 4;
     // Its place in each of the world's step lists (StepList.h).
-    static constexpr std::size_t STEP_LISTS = 4;
+    static constexpr std::size_t STEP_LISTS = 3;
     static constexpr std::uint32_t NOT_LISTED = UINT32_MAX;
 
     Node* m_node = nullptr;
@@ -99,7 +99,8 @@ private:
     bool m_created = false;
     bool m_started = false;
     bool m_startQueued = false;
-    std::array<std::uint32_t, STEP_LISTS> m_stepPlaces{NOT_LISTED, NOT_LISTED, NOT_LISTED, NOT_LISTED};
+    std::array<std::uint32_t, STEP_LISTS> m_stepPlaces{NOT_LISTED, NOT_LISTED, NOT_LISTED};
+    std::uint64_t m_startNumber = 0;  // the order of first-run steps, for background notifications
 };
 
 // Destroys a node (with its subtree) or a component: it counts as none at once, its

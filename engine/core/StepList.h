@@ -1,6 +1,6 @@
 #pragma once
 // The components that one of the world's steps goes through (physics ticks, frame
-// ticks, the overlay pass, background notifications), in the order they started.
+// ticks, the overlay pass), in the order they started.
 //
 // Each component knows its place in each list, so a destroyed one is taken out where
 // it stands, leaving a hole: with thousands of bullets live, a pass over every

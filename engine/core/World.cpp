@@ -12,6 +12,7 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+constexpr std::size_t RECLAIM_AHEAD = 8;
 }  // namespace
 
 World::World() : m_previous(g_current) {
@@ -215,6 +216,7 @@ void World::RunPendingStarts() {
             continue;
         }
         component->m_started = true;
+        component->m_startNumber = ++m_starts;
         for (StepList* list : StepLists()) list->Add(*component);
         Guarded(*component, "first-run step", [&] { component->OnStart(); });
     }
@@ -239,10 +241,17 @@ void World::RunOverlayPass() {
 
 void World::SendBackground(bool paused) {
     ForSystems([&](WorldSystem& s) { s.BackgroundChanged(paused); });
-    m_live.ForEach([&](Component& c) {
-        if (!c.IsDestroyed() && c.m_node->IsActiveInHierarchy())
-            Guarded(c, "background notification", [&] { c.OnBackground(paused); });
+    // In the order they started, as the frame's steps go.
+    std::vector<Component*> started;
+    ForEachComponentInTree(false, [&started](Component& c) {
+        if (c.m_started) started.push_back(&c);
+        return false;
     });
+    std::sort(started.begin(), started.end(),
+              [](const Component* a, const Component* b) { return a->m_startNumber < b->m_startNumber; });
+    for (Component* c : started)
+        if (!c->IsDestroyed() && c->m_node->IsActiveInHierarchy())
+            Guarded(*c, "background notification", [&] { c->OnBackground(paused); });
 }
 
 void World::Step(float realDeltaTime) {
@@ -295,7 +304,10 @@ void World::Reclaim() {
     doomed.swap(m_doomed);
     // Nodes and components first: they are nearly all of it, and each failed cast
     // walks the type's bases.
-    for (Object* object : doomed) {
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+        // Each was touched long before in the frame: ask ahead for the next ones.
+        if (i + RECLAIM_AHEAD < doomed.size()) __builtin_prefetch(doomed[i + RECLAIM_AHEAD]);
+        Object* object = doomed[i];
         if (auto* node = CachedCast<Node>(object)) {
             const bool ownerDoomed = node->m_parent ? node->m_parent->IsDestroyed() : node->m_scene->IsDestroyed();
             if (!ownerDoomed) nodes.push_back(node->Detach());

@@ -232,14 +232,16 @@ private:
     std::unique_ptr<Scene> m_prototypes;  // never loaded, never listed
     Scene* m_activeScene = nullptr;
 
-    StepList m_live{0};  // components past their first-run step
-    // The same, less those whose type has no such step (found when it first runs):
-    // most components never tick, and parked pool objects are many.
-    StepList m_physicsTicks{1};
-    StepList m_frameTicks{2};
-    StepList m_overlays{3};
-    // All four, for what happens to a component in each of them alike.
-    std::array<StepList*, Component::STEP_LISTS> StepLists() { return {&m_live, &m_physicsTicks, &m_frameTicks, &m_overlays}; }
+    // The components past their first-run step, less those whose type has no such
+    // step (found when it first runs): most components never tick, and parked pool
+    // objects are many. Background notifications, rare, walk the tree instead of a
+    // list of every started component that each bullet made and destroyed paid for.
+    StepList m_physicsTicks{0};
+    StepList m_frameTicks{1};
+    StepList m_overlays{2};
+    // All three, for what happens to a component in each of them alike.
+    std::array<StepList*, Component::STEP_LISTS> StepLists() { return {&m_physicsTicks, &m_frameTicks, &m_overlays}; }
+    std::uint64_t m_starts = 0;
     std::vector<Ref<Component>> m_toStart;   // waiting for their first-run step
     std::vector<Ref<Component>> m_toCreate;  // creation steps held by a batch
     std::vector<Object*> m_doomed;           // destroyed, reclaimed at the frame's end

@@ -299,6 +299,30 @@ TEST_F(LifecycleTest, TicksAndBackgroundNotificationsKeepStartOrderAsComponentsC
     EXPECT_EQ(order("background"), expected);
 }
 
+// Background notifications follow start order, not tree order; components on
+// inactive nodes and those still waiting to start hear nothing.
+TEST_F(LifecycleTest, BackgroundNotificationsFollowStartOrderNotTheTree) {
+    struct Listener : Recorder {
+        void OnBackground(bool) override { Log("background"); }
+    };
+    const auto make = [](const std::string& label, Node* parent) {
+        Node* node = Node::Create("n", parent);
+        node->AddComponent<Listener>()->label = label;
+        return node;
+    };
+    Node* first = make("first", nullptr);
+    world.Step(0.02f);
+    Node* second = make("second", nullptr);
+    make("child", first);  // before "second" in the tree, started after it
+    world.Step(0.02f);
+    second->SetSiblingIndex(0);
+    make("sleeper", nullptr)->SetActive(false);
+    make("waiting", nullptr);  // not started yet
+    events.clear();
+    world.SendBackground(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"first:background", "second:background", "child:background"}));
+}
+
 TEST_F(LifecycleTest, AComponentDestroyedByAnEarlierOnesTickGetsNoTick) {
     struct Killer : Recorder {
         Ref<Node> victim;
