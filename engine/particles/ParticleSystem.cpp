@@ -10,7 +10,6 @@
 #include <span>
 
 #include "engine/core/Random.h"
-#include "engine/particles/Lanes.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystemManager.h"
@@ -73,9 +72,6 @@ public:
         m_startToEnd = keys.size() == 2 && keys[0].time == 0 && keys[1].time == 1;
     }
     bool Empty() const { return m_keys.empty(); }
-    // Two keys, at 0 and at 1 (in order, so At mixes them without a walk).
-    bool StartToEnd() const { return m_startToEnd; }
-    std::pair<const Key&, const Key&> Pair() const { return {m_keys[0], m_keys[1]}; }
 
     // Always inline, as MixColors is.
     template <class Value, class Get, class Mix>
@@ -120,7 +116,7 @@ void ParticleSystem::OnCreate() {
     CatchUpActivation();
 }
 
-void ParticleSystem::OnDestroyed() { m_particles.Clear(); }
+void ParticleSystem::OnDestroyed() { m_particles.clear(); }
 
 void ParticleSystem::CatchUpActivation() {
     const bool active = GetNode() && GetNode()->IsActiveInHierarchy() && !IsDestroyed();
@@ -158,7 +154,7 @@ void ParticleSystem::Pause(bool withChildren) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForTargets(withChildren, [](ParticleSystem& system) { system.m_particles.Clear(); });
+    ForTargets(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
 }
 
 void ParticleSystem::PlaySelf() {
@@ -174,7 +170,7 @@ void ParticleSystem::PlaySelf() {
 
 void ParticleSystem::StopSelf(StopBehavior behavior) {
     m_state = State::Stopped;
-    if (behavior == StopBehavior::StopEmittingAndClear) m_particles.Clear();
+    if (behavior == StopBehavior::StopEmittingAndClear) m_particles.clear();
 }
 
 void ParticleSystem::RestartCycle() {
@@ -209,21 +205,13 @@ bool ParticleSystem::IsEmitting() const {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (!m_particles.Empty() || IsEmitting()) return true;
+    if (!m_particles.empty() || IsEmitting()) return true;
     if (!withChildren || !GetNode()) return false;
     bool alive = false;
     GetNode()->ForEachComponentInChildren<ParticleSystem>(false, [&](const ParticleSystem& child) {
-        alive = alive || (&child != this && (!child.m_particles.Empty() || child.IsEmitting()));
+        alive = alive || (&child != this && (!child.m_particles.empty() || child.IsEmitting()));
     });
     return alive;
-}
-
-std::vector<Particle> ParticleSystem::Particles() const {
-    std::vector<Particle> particles;
-    particles.reserve(m_particles.Count());
-    for (std::size_t i = 0; i < m_particles.Slots(); ++i)
-        if (!m_particles.IsHole(i)) particles.push_back(m_particles.At(i));
-    return particles;
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& particle) const {
@@ -251,117 +239,25 @@ namespace {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// Both over-lifetime lists, read once a step for all its particles. No keys and the
-// usual pair from birth to death are worked out four particles at a time (the same
-// arithmetic as LifetimeKeys::At, lane by lane); other lists particle by particle.
+// Both over-lifetime lists, read once a step for all its particles.
 class Looks {
 public:
-    explicit Looks(const ParticleSystem& system) : m_colors(system.m_colorOverLifetime), m_sizes(system.m_sizeOverLifetime) {}
+    explicit Looks(const ParticleSystem& system)
+        : m_colors(system.m_colorOverLifetime), m_sizes(system.m_sizeOverLifetime) {}
 
-    // Sets the colour and size of every particle: a function of its start values and
-    // age alone, so one pass after the step's emission serves old and new alike.
-    void Apply(ParticleColumns& particles) const {
-        using C = ParticleColumns;
-        const std::size_t end = particles.Slots();
-        if (end == 0) return;
-        const float* ages = particles[C::Age];
-        const float* lifetimes = particles[C::Lifetime];
-        const bool colorLanes = m_colors.Empty() || m_colors.StartToEnd();
-        const bool sizeLanes = m_sizes.Empty() || m_sizes.StartToEnd();
-        if (colorLanes) ColorLanes(particles, end);
-        if (sizeLanes) SizeLanes(particles, end);
-        if (colorLanes && sizeLanes) return;
-        for (std::size_t i = 0; i < end; ++i) {
-            const float t = Mathf::Clamp01(ages[i] / lifetimes[i]);
-            if (!colorLanes) {
-                const Color start{particles[C::StartR][i], particles[C::StartG][i], particles[C::StartB][i], particles[C::StartA][i]};
-                const Color color =
-                    start * m_colors.At(t, Color::White(), [](const auto& k) { return k.color; },
-                                        [](Color a, Color b, float f) { return MixColors(a, b, f); });
-                particles[C::R][i] = color.r, particles[C::G][i] = color.g, particles[C::B][i] = color.b, particles[C::A][i] = color.a;
-            }
-            if (!sizeLanes)
-                particles[C::Size][i] =
-                    particles[C::StartSize][i] * m_sizes.At(t, 1.0f, [](const auto& k) { return k.size; },
+    void Apply(ParticleSystem::Particle& particle) const {
+        const float t = Mathf::Clamp01(particle.age / particle.lifetime);
+        particle.color = particle.startColor;
+        if (!m_colors.Empty())
+            particle.color = particle.startColor * m_colors.At(t, Color::White(), [](const auto& k) { return k.color; },
+                                                               [](Color a, Color b, float f) { return MixColors(a, b, f); });
+        particle.size = particle.startSize;
+        if (!m_sizes.Empty())
+            particle.size = particle.startSize * m_sizes.At(t, 1.0f, [](const auto& k) { return k.size; },
                                                             [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
-        }
     }
 
 private:
-    // A pair of keys (birth and death) on one channel, as lanes. With keys at 0 and 1
-    // the mix's factor, (t - 0) / (1 - 0) clamped, is t itself (t is clamped already).
-    struct LanePair {
-        lanes::Floats from, to, change;
-        // The mix gives the keys themselves at t = 0 and 1, to the bit, so no lane
-        // needs a key picked in its place.
-        bool mixEndsOnKeys;
-    };
-    static LanePair Lanes(float from, float to) {
-        const float change = to - from;
-        const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
-        const bool ends = same(from + change * 0.0f, from) && same(from + change * -0.0f, from) && same(from + change * 1.0f, to);
-        return {lanes::Splat(from), lanes::Splat(to), lanes::Splat(change), ends};
-    }
-    static lanes::Floats Ratio(const float* ages, const float* lifetimes, std::size_t i) {
-        return lanes::Clamp01(lanes::Load(ages + i) / lanes::Load(lifetimes + i));
-    }
-    // LifetimeKeys::At for the pair: the fallback for a NaN, the key before birth and
-    // after death, else the mix.
-    static lanes::Floats PairValue(lanes::Floats t, const LanePair& pair) {
-        const lanes::Floats one = lanes::Splat(1), zero = lanes::Splat(0);
-        const lanes::Floats mixed = pair.from + pair.change * t;
-        return lanes::Select(t != t, one, lanes::Select(t <= zero, pair.from, lanes::Select(t >= one, pair.to, mixed)));
-    }
-
-    void ColorLanes(ParticleColumns& particles, std::size_t end) const {
-        using C = ParticleColumns;
-        const float* ages = particles[C::Age];
-        const float* lifetimes = particles[C::Lifetime];
-        const float* start[4] = {particles[C::StartR], particles[C::StartG], particles[C::StartB], particles[C::StartA]};
-        float* out[4] = {particles[C::R], particles[C::G], particles[C::B], particles[C::A]};
-        if (m_colors.Empty()) {
-            for (int c = 0; c < 4; ++c) std::copy(start[c], start[c] + end, out[c]);
-            return;
-        }
-        const auto& [first, last] = m_colors.Pair();
-        const LanePair r = Lanes(first.color.r, last.color.r), g = Lanes(first.color.g, last.color.g),
-                       b = Lanes(first.color.b, last.color.b), a = Lanes(first.color.a, last.color.a);
-        const bool mixOnly = r.mixEndsOnKeys && g.mixEndsOnKeys && b.mixEndsOnKeys && a.mixEndsOnKeys;
-        for (std::size_t i = 0; i < end; i += C::LANES) {
-            const lanes::Floats t = Ratio(ages, lifetimes, i);
-            if (mixOnly && !lanes::Any(t != t)) {
-                lanes::Store(out[0] + i, lanes::Load(start[0] + i) * (r.from + r.change * t));
-                lanes::Store(out[1] + i, lanes::Load(start[1] + i) * (g.from + g.change * t));
-                lanes::Store(out[2] + i, lanes::Load(start[2] + i) * (b.from + b.change * t));
-                lanes::Store(out[3] + i, lanes::Load(start[3] + i) * (a.from + a.change * t));
-                continue;
-            }
-            lanes::Store(out[0] + i, lanes::Load(start[0] + i) * PairValue(t, r));
-            lanes::Store(out[1] + i, lanes::Load(start[1] + i) * PairValue(t, g));
-            lanes::Store(out[2] + i, lanes::Load(start[2] + i) * PairValue(t, b));
-            lanes::Store(out[3] + i, lanes::Load(start[3] + i) * PairValue(t, a));
-        }
-    }
-
-    void SizeLanes(ParticleColumns& particles, std::size_t end) const {
-        using C = ParticleColumns;
-        const float* ages = particles[C::Age];
-        const float* lifetimes = particles[C::Lifetime];
-        const float* start = particles[C::StartSize];
-        float* out = particles[C::Size];
-        if (m_sizes.Empty()) {
-            std::copy(start, start + end, out);
-            return;
-        }
-        const auto& [first, last] = m_sizes.Pair();
-        const LanePair size = Lanes(first.size, last.size);
-        for (std::size_t i = 0; i < end; i += C::LANES) {
-            const lanes::Floats t = Ratio(ages, lifetimes, i);
-            if (size.mixEndsOnKeys && !lanes::Any(t != t)) lanes::Store(out + i, lanes::Load(start + i) * (size.from + size.change * t));
-            else lanes::Store(out + i, lanes::Load(start + i) * PairValue(t, size));
-        }
-    }
-
     LifetimeKeys<ParticleSystem::ColorKey> m_colors;
     LifetimeKeys<ParticleSystem::SizeKey> m_sizes;
 };
@@ -369,7 +265,7 @@ private:
 }  // namespace
 
 void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn) {
-    if (static_cast<int>(m_particles.Count()) >= MaxParticles(m_maxParticles)) return;
+    if (static_cast<int>(m_particles.size()) >= MaxParticles(m_maxParticles)) return;
     Particle particle;
     particle.lifetime = std::max(Draw(m_startLifetime), MIN_LIFETIME);
     if (age >= particle.lifetime) return;  // born and gone within this step
@@ -415,8 +311,8 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitte
     particle.rotation = Draw(m_startRotation);
     particle.startSize = Draw(m_startSize);
     particle.startColor = Draw(m_startColor);
-    if (m_particles.Capacity() == 0) m_particles.Reserve(ExpectedParticles());
-    m_particles.Add(particle);
+    if (m_particles.capacity() == 0) m_particles.reserve(ExpectedParticles());
+    m_particles.push_back(particle);
 }
 
 std::size_t ParticleSystem::ExpectedParticles() const {
@@ -435,38 +331,29 @@ void ParticleSystem::Simulate(float deltaTime) {
     const float dt = deltaTime;
 
     // Stopped and empty: nothing to move or emit (playing again starts its path anew).
-    if (m_state == State::Stopped && m_particles.Empty()) return;
+    if (m_state == State::Stopped && m_particles.empty()) return;
 
-    // One pass ages and moves the particles, four at a time, and counts those that
-    // die (holes stay dead: ages only grow); the looks come once the new ones are made.
-    {
-        using C = ParticleColumns;
-        const std::size_t slots = m_particles.Slots();
-        float* ages = m_particles[C::Age];
-        const float* lifetimes = m_particles[C::Lifetime];
-        float* positions[3] = {m_particles[C::PositionX], m_particles[C::PositionY], m_particles[C::PositionZ]};
-        const float* velocities[3] = {m_particles[C::VelocityX], m_particles[C::VelocityY], m_particles[C::VelocityZ]};
-        const lanes::Floats step = lanes::Splat(dt);
-        lanes::Masks deaths{};  // -1 a death, by lane
-        for (std::size_t i = 0; i < slots; i += C::LANES) {
-            const lanes::Floats lifetime = lanes::Load(lifetimes + i);
-            const lanes::Floats was = lanes::Load(ages + i);
-            const lanes::Floats age = was + step;
-            lanes::Store(ages + i, age);
-            const int used = static_cast<int>(std::min(slots - i, C::LANES));
-            const lanes::Masks inUse = lanes::Masks{0, 1, 2, 3} < lanes::Masks{used, used, used, used};
-            deaths += (age >= lifetime) & ~(was >= lifetime) & inUse;
-            for (int axis = 0; axis < 3; ++axis)
-                lanes::Store(positions[axis] + i, lanes::Load(positions[axis] + i) + lanes::Load(velocities[axis] + i) * step);
+    // One pass ages the old particles and works out the looks of the live ones, a second
+    // drops the dead (keeping the order); the new ones get theirs once they are all made.
+    // The dead are dropped in a pass of their own: copying a particle straight after
+    // its fields were written would read back memory still being written.
+    const Looks looks(*this);
+    const auto dead = [](const Particle& particle) { return particle.age >= particle.lifetime; };
+    bool anyDead = false;
+    for (auto& particle : m_particles) {
+        particle.age += dt;
+        if (dead(particle)) {
+            anyDead = true;
+            continue;
         }
-        if (lanes::Any(deaths)) m_particles.Died(static_cast<std::size_t>(-(deaths[0] + deaths[1] + deaths[2] + deaths[3])));
+        particle.position += particle.velocity * dt;
+        looks.Apply(particle);
     }
+    if (anyDead) std::erase_if(m_particles, dead);
     // A stopped system makes nothing, and playing again starts its path anew: where
     // its emitter is does not matter.
-    if (m_state != State::Playing) {
-        Looks(*this).Apply(m_particles);
-        return;
-    }
+    if (m_state != State::Playing) return;
+    const std::size_t firstNew = m_particles.size();
 
     // Only a world-space system places its particles by where its emitter is; a local
     // one starts them in its own frame, so it skips the walk up its parents.
@@ -555,8 +442,8 @@ void ParticleSystem::Simulate(float deltaTime) {
             m_nextBurst = 0;
         }
     }
-    if (!m_looping && m_time >= duration && m_particles.Empty()) m_state = State::Stopped;
-    Looks(*this).Apply(m_particles);
+    if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
+    for (std::size_t i = firstNew; i < m_particles.size(); ++i) looks.Apply(m_particles[i]);
 }
 
 // ---- drawing ------------------------------------------------------------------
@@ -567,13 +454,15 @@ ParticleSystem::CornerFrame ParticleSystem::CornersFrame() const {
 }
 
 std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle) const {
-    return WorldCorners(particle.rotation, particle.size, WorldPosition(particle), CornersFrame());
+    return WorldCorners(particle, WorldPosition(particle), CornersFrame());
 }
 
-std::array<Vec3, 4> ParticleSystem::WorldCorners(float rotation, float size, Vec3 center, CornerFrame frame) {
-    const float half = size * frame.sizeScale / 2;
+std::array<Vec3, 4> ParticleSystem::WorldCorners(const Particle& particle, Vec3 center, CornerFrame frame) const {
+    const float sizeScale = frame.sizeScale;
+    const float rotation = particle.rotation + frame.rotation;
+    const float half = particle.size * sizeScale / 2;
     const Vec2 corners[4] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
-    const Turn turn(rotation + frame.rotation);
+    const Turn turn(rotation);
     std::array<Vec3, 4> out;
     for (std::size_t i = 0; i < 4; ++i) {
         const Vec2 offset = turn(corners[i]);
@@ -585,7 +474,7 @@ std::array<Vec3, 4> ParticleSystem::WorldCorners(float rotation, float size, Vec
 int ParticleSystem::SortingLayerIndex() const { return SortingLayers::IndexOf(m_sortingLayerName); }
 
 void ParticleSystem::DrawWorld(WorldDrawContext& context) {
-    if (m_particles.Empty() || !GetNode()) return;
+    if (m_particles.empty() || !GetNode()) return;
     const Texture* texture = m_sprite ? m_sprite->GetTexture().get() : nullptr;
     std::array<Vec2, 4> uv{Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
     if (m_sprite) {
@@ -594,22 +483,15 @@ void ParticleSystem::DrawWorld(WorldDrawContext& context) {
     }
     const std::string& name = GetNode()->Name();
     const CornerFrame frame = CornersFrame();
-    using C = ParticleColumns;
-    const ParticleColumns& p = m_particles;
-    const auto draw = [&](auto&& toWorld) {
-        for (std::size_t i = 0; i < p.Slots(); ++i) {
-            if (p.IsHole(i)) continue;
-            const Vec3 center = toWorld(Vec3{p[C::PositionX][i], p[C::PositionY][i], p[C::PositionZ][i]});
-            context.AddQuad(texture, WorldCorners(p[C::Rotation][i], p[C::Size][i], center, frame), uv,
-                            Color{p[C::R][i], p[C::G][i], p[C::B][i], p[C::A][i]}, "particles", name);
-        }
-    };
     if (m_simulationSpace == SimulationSpace::World) {
-        draw([](Vec3 position) { return position; });
+        for (const auto& particle : m_particles)
+            context.AddQuad(texture, WorldCorners(particle, particle.position, frame), uv, particle.color, "particles", name);
         return;
     }
-    const ChainTransform chain(*GetNode());
-    draw([&](Vec3 position) { return chain.Apply(position); });
+    const ChainTransform toWorld(*GetNode());
+    for (const auto& particle : m_particles)
+        context.AddQuad(texture, WorldCorners(particle, toWorld.Apply(particle.position), frame), uv, particle.color,
+                        "particles", name);
 }
 
 // ---- registration -------------------------------------------------------------

@@ -27,7 +27,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/RecycledMemory.h"
 #include "engine/core/TypeBuilderFwd.h"
-#include "engine/particles/ParticleColumns.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldDrawable.h"
 
@@ -69,6 +68,19 @@ public:
         float size = 1;  // multiplies the start size
     };
 
+    struct Particle {
+        Vec3 position;  // in the simulation space
+        Vec3 velocity;  // units a second, in the simulation space
+        float rotation = 0;  // degrees
+        float startSize = 1;
+        Color startColor = Color::White();
+        float age = 0;
+        float lifetime = 1;
+        // Current values, after the over-lifetime changes.
+        float size = 1;
+        Color color = Color::White();
+    };
+
     void OnCreate() override;
     void OnDestroyed() override;
 
@@ -99,9 +111,9 @@ public:
     // fields as well as the particles) would otherwise come from the heap.
     template <class T>
     using List = std::vector<T, RecyclingAllocator<T>>;
-    int ParticleCount() const { return static_cast<int>(m_particles.Count()); }
-    // A copy of every live particle, oldest first (for checks; a step never makes one).
-    std::vector<Particle> Particles() const;
+    using ParticleList = List<Particle>;
+    int ParticleCount() const { return static_cast<int>(m_particles.size()); }
+    const ParticleList& Particles() const { return m_particles; }
     // A particle's position in world space.
     Vec3 WorldPosition(const Particle& particle) const;
 
@@ -165,8 +177,7 @@ private:
         float rotation;
     };
     CornerFrame CornersFrame() const;
-    // The square of a particle turned by `rotation` degrees, `size` wide, about `center`.
-    static std::array<Vec3, 4> WorldCorners(float rotation, float size, Vec3 center, CornerFrame frame);
+    std::array<Vec3, 4> WorldCorners(const Particle& particle, Vec3 center, CornerFrame frame) const;
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void RestartCycle();
@@ -177,7 +188,7 @@ private:
     // For the manager's walk, from the system's own state alone: on an active node,
     // enabled, and with particles to move or to make.
     bool NeedsStep() const {
-        return m_wasActive && IsEnabled() && (m_state == State::Playing || (m_state == State::Stopped && !m_particles.Empty()));
+        return m_wasActive && IsEnabled() && (m_state == State::Playing || (m_state == State::Stopped && !m_particles.empty()));
     }
     // Ask for the memory a step will read, without waiting for it, in three stages a
     // few systems apart, each reading only what the one before brought in: the system
@@ -187,7 +198,7 @@ private:
     [[gnu::always_inline]] void PrefetchObject() const { PrefetchBlock(this, sizeof(ParticleSystem)); }
     [[gnu::always_inline]] void PrefetchStepData() const {
         // A small system's particles whole; the hardware streams the rest of a large one.
-        PrefetchBlock(m_particles.Block(), std::min<std::size_t>(m_particles.BlockBytes(), 2048));
+        PrefetchBlock(m_particles.data(), std::min<std::size_t>(m_particles.size() * sizeof(Particle), 1024));
         __builtin_prefetch(m_colorOverLifetime.data());
         __builtin_prefetch(m_sizeOverLifetime.data());
         if (m_state == State::Playing) PrefetchBlock(GetNode(), sizeof(Node));
@@ -208,7 +219,7 @@ private:
     float m_emitDebt = 0;  // fraction of a particle owed to the rate
     std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
     List<Burst> m_sortedBursts;
-    ParticleColumns m_particles;
+    ParticleList m_particles;
     bool m_wasActive = false;
     bool m_havePrevious = false;
     Vec3 m_previousPosition;

@@ -339,7 +339,7 @@ TEST_F(ParticleTest, ColourAndSizeChangeOverLifetime) {
     system->Play();
     Run(0.5f);
     ASSERT_EQ(system->ParticleCount(), 1);
-    const auto p = system->Particles()[0];
+    const auto& p = system->Particles()[0];
     EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
     EXPECT_EQ(p.color.r, 1.0f);
     EXPECT_EQ(p.color.g, 0.0f);  // start colour times the gradient
@@ -384,8 +384,8 @@ TEST_P(LooksKeyOrderTest, KeysInTimeOrderAndInAnyOrderGiveTheSameLooks) {
         world.Step(0.25f);  // ages 0.25, 0.5, 0.75 exactly: some land on key times
         ASSERT_EQ(inOrder->ParticleCount(), 1);
         ASSERT_EQ(anyOrder->ParticleCount(), 1);
-        const auto a = inOrder->Particles()[0];
-        const auto b = anyOrder->Particles()[0];
+        const auto& a = inOrder->Particles()[0];
+        const auto& b = anyOrder->Particles()[0];
         EXPECT_EQ(a.color, b.color) << "age " << a.age;
         EXPECT_EQ(a.size, b.size) << "age " << a.age;
         EXPECT_FLOAT_EQ(a.color.a, c.alphas[step]) << "age " << a.age;
@@ -534,42 +534,4 @@ TEST_F(ParticleTest, SceneFilesSetEveryKindOfField) {
     EXPECT_EQ(system->ParticleCount(), 3);
     Run(1.0f);
     EXPECT_FALSE(system->IsAlive());
-}
-
-// Birth-to-death pairs are worked out four particles at a time, other key lists one at
-// a time: many particles of mixed ages, dying one by one (their slots stay as holes
-// until the block is closed up), must look the same either way, to the bit. The pairs
-// include ends the mix does not reach exactly (1 + (0.3 - 1) is not 0.3).
-TEST_F(ParticleTest, FourAtATimeLooksMatchOneAtATimeWhileParticlesDie) {
-    const auto make = [&](bool reversed) {
-        auto* system = Node::Create("Looks")->AddComponent<ParticleSystem>();
-        system->m_rateOverTime = 37;
-        system->m_startLifetime = {0.2f, 0.9f};
-        system->m_startSize = {0.5f, 2};
-        system->m_startColor = {{0.2f, 0.3f, 0.9f, 1}, {1, 1, 1, 0.5f}};
-        system->m_colorOverLifetime = {{0, {1, 0.7f, 0.3f, 1}}, {1, {0.1f, 0.5f, 0.9f, 0}}};
-        system->m_sizeOverLifetime = {{0, 1}, {1, 0.3f}};
-        if (reversed) {
-            std::reverse(system->m_colorOverLifetime.begin(), system->m_colorOverLifetime.end());
-            std::reverse(system->m_sizeOverLifetime.begin(), system->m_sizeOverLifetime.end());
-        }
-        return system;
-    };
-    Random::Visual().Seed(3);
-    auto* lanes = make(false);
-    Run(1.5f, 0.02f);
-    const auto four = lanes->Particles();
-    lanes->SetEnabled(false);
-    Random::Visual().Seed(3);
-    auto* single = make(true);
-    Run(1.5f, 0.02f);
-    const auto one = single->Particles();
-    ASSERT_GT(four.size(), 12u);
-    ASSERT_EQ(four.size(), one.size());
-    for (std::size_t i = 0; i < four.size(); ++i) {
-        EXPECT_EQ(four[i].age, one[i].age) << i;
-        EXPECT_EQ(four[i].color, one[i].color) << i;
-        EXPECT_EQ(four[i].size, one[i].size) << i;
-        EXPECT_LT(four[i].age, four[i].lifetime) << i;  // no hole is read back
-    }
 }
