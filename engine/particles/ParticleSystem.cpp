@@ -245,7 +245,14 @@ public:
     explicit Looks(const ParticleSystem& system)
         : m_colors(system.m_colorOverLifetime), m_sizes(system.m_sizeOverLifetime) {}
 
-    void Apply(ParticleSystem::Particle& particle) const {
+    // Every particle of a list, one after another in a loop of its own: the step's
+    // loop that ages and moves them stays small.
+    [[gnu::noinline]] void ApplyAll(std::span<ParticleSystem::Particle> particles) const {
+        for (auto& particle : particles) Apply(particle);
+    }
+
+private:
+    [[gnu::always_inline]] void Apply(ParticleSystem::Particle& particle) const {
         const float t = Mathf::Clamp01(particle.age / particle.lifetime);
         particle.color = particle.startColor;
         if (!m_colors.Empty())
@@ -257,7 +264,6 @@ public:
                                                             [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
     }
 
-private:
     LifetimeKeys<ParticleSystem::ColorKey> m_colors;
     LifetimeKeys<ParticleSystem::SizeKey> m_sizes;
 };
@@ -333,10 +339,11 @@ void ParticleSystem::Simulate(float deltaTime) {
     // Stopped and empty: nothing to move or emit (playing again starts its path anew).
     if (m_state == State::Stopped && m_particles.empty()) return;
 
-    // One pass ages the old particles and works out the looks of the live ones, a second
-    // drops the dead (keeping the order); the new ones get theirs once they are all made.
-    // The dead are dropped in a pass of their own: copying a particle straight after
-    // its fields were written would read back memory still being written.
+    // One pass ages and moves the old particles, a second drops the dead (keeping the
+    // order), and once the new ones are made a third works out the looks of them all (a
+    // particle's looks come from its start values and age alone). The dead are dropped
+    // in a pass of their own: copying a particle straight after its fields were written
+    // would read back memory still being written.
     const Looks looks(*this);
     const auto dead = [](const Particle& particle) { return particle.age >= particle.lifetime; };
     bool anyDead = false;
@@ -347,13 +354,14 @@ void ParticleSystem::Simulate(float deltaTime) {
             continue;
         }
         particle.position += particle.velocity * dt;
-        looks.Apply(particle);
     }
     if (anyDead) std::erase_if(m_particles, dead);
     // A stopped system makes nothing, and playing again starts its path anew: where
     // its emitter is does not matter.
-    if (m_state != State::Playing) return;
-    const std::size_t firstNew = m_particles.size();
+    if (m_state != State::Playing) {
+        looks.ApplyAll(m_particles);
+        return;
+    }
 
     // Only a world-space system places its particles by where its emitter is; a local
     // one starts them in its own frame, so it skips the walk up its parents.
@@ -443,7 +451,7 @@ void ParticleSystem::Simulate(float deltaTime) {
         }
     }
     if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
-    for (std::size_t i = firstNew; i < m_particles.size(); ++i) looks.Apply(m_particles[i]);
+    looks.ApplyAll(m_particles);
 }
 
 // ---- drawing ------------------------------------------------------------------
