@@ -344,6 +344,22 @@ TEST_F(ParticleTest, ColourAndSizeChangeOverLifetime) {
     EXPECT_EQ(p.color.r, 1.0f);
     EXPECT_EQ(p.color.g, 0.0f);  // start colour times the gradient
     EXPECT_NEAR(p.size, 1.5f, 1e-4f);
+
+    // Stopped, its last particle goes on fading; particles born during a step start
+    // with the looks of their ages.
+    system->Stop();
+    Run(0.25f);
+    ASSERT_EQ(system->ParticleCount(), 1);
+    EXPECT_NEAR(system->Particles()[0].color.a, 0.25f, 1e-4f);
+    EXPECT_NEAR(system->Particles()[0].size, 1.25f, 1e-4f);
+    auto* trail = Node::Create("Trail")->AddComponent<ParticleSystem>();
+    trail->m_rateOverTime = 10;
+    trail->m_startLifetime = {1, 1};
+    trail->m_colorOverLifetime = {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
+    world.Step(0.25f);  // born spread over the step: ages 0.125 and 0
+    ASSERT_EQ(trail->ParticleCount(), 2);
+    for (const auto& born : trail->Particles()) EXPECT_NEAR(born.color.a, 1 - born.age, 1e-4f) << born.age;
+    EXPECT_NEAR(trail->Particles()[0].age, 0.125f, 1e-4f);
 }
 
 // Keys as files write them (in time order) are read by a walk to t; keys in any other
