@@ -53,6 +53,21 @@ const TypeInfo* TypeRegistry::BaseOf(const TypeInfo& info) const {
     return info.foundBase;
 }
 
+const TypeInfo::FieldChain& TypeRegistry::FieldChainOf(const TypeInfo& info) const {
+    TypeInfo::FieldChain& chain = info.fieldChain;
+    if (chain.knownAt == m_byType.size()) return chain;
+    chain.levels.clear();
+    chain.references.clear();
+    for (const TypeInfo* level = &info; level; level = BaseOf(*level)) {
+        if (level->fields.empty()) continue;
+        chain.levels.push_back(level);
+        for (const FieldInfo& field : level->fields)
+            if (field.remap) chain.references.emplace_back(level, &field);
+    }
+    chain.knownAt = m_byType.size();
+    return chain;
+}
+
 std::optional<TypeRegistry::FieldRef> TypeRegistry::FindField(const TypeInfo& info, std::string_view name) const {
     for (const TypeInfo* level = &info; level; level = BaseOf(*level)) {
         for (const auto& field : level->fields)

@@ -79,6 +79,15 @@ struct TypeInfo {
     // registry (Component itself) is looked up again only once more types came.
     mutable const TypeInfo* foundBase = nullptr;
     mutable std::size_t baseMissedAt = SIZE_MAX;
+    // What copying an instance goes through for each component of this type, found
+    // once (TypeRegistry::FieldChain): the levels of the type chain that declare
+    // fields, most derived first, and the fields of those that may hold references.
+    struct FieldChain {
+        std::vector<const TypeInfo*> levels;
+        std::vector<std::pair<const TypeInfo*, const FieldInfo*>> references;
+        std::size_t knownAt = SIZE_MAX;  // the registry's size when found
+    };
+    mutable FieldChain fieldChain;
 };
 
 class TypeRegistry {
@@ -92,6 +101,8 @@ public:
     const TypeInfo* Find(const std::type_info& type) const;
     const TypeInfo* Of(const Component& component) const;
     const TypeInfo* BaseOf(const TypeInfo& info) const;
+    // The type's field chain, found again only once more types came.
+    const TypeInfo::FieldChain& FieldChainOf(const TypeInfo& info) const;
 
     struct FieldRef {
         const TypeInfo* owner = nullptr;  // the level of the type chain that declares it

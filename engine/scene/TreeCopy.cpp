@@ -43,9 +43,8 @@ namespace {
 // declares fields.
 template <class F>
 void ForEachFieldLevel(const TypeInfo& info, Component& component, F&& visit) {
-    const TypeRegistry& registry = TypeRegistry::Get();
-    for (const TypeInfo* level = &info; level; level = registry.BaseOf(*level))
-        if (!level->fields.empty()) visit(*level, level->fromComponent ? level->fromComponent(&component) : nullptr);
+    for (const TypeInfo* level : TypeRegistry::Get().FieldChainOf(info).levels)
+        visit(*level, level->fromComponent ? level->fromComponent(&component) : nullptr);
 }
 
 struct Copier {
@@ -84,11 +83,11 @@ struct Copier {
     }
 
     void RemapAll() {
+        // Only the fields that may hold references (most hold none).
+        const TypeRegistry& registry = TypeRegistry::Get();
         for (const auto& [component, info] : made)
-            ForEachFieldLevel(*info, *component, [&](const TypeInfo& level, void* owner) {
-                for (const FieldInfo& field : level.fields)
-                    if (field.remap) field.remap(owner, map);
-            });
+            for (const auto& [level, field] : registry.FieldChainOf(*info).references)
+                field->remap(level->fromComponent(component), map);
     }
 };
 
