@@ -42,6 +42,8 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_inGrid.clear();
     m_entryCount = 0;
     m_restStart = 0;
+    m_crowdBits = 0;
+    m_crowdEntries = 0;
     if (m_sorted.empty()) m_sorted.resize(1);
     m_sorted[0].cell = END;  // an empty call's sentinel, ending both lists
     m_isLarge.resize(boxes.size());
@@ -54,8 +56,6 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_ranges.resize(boxes.size());
     std::int64_t entries = 0;
     std::int32_t gx0 = CELL_LIMIT, gy0 = CELL_LIMIT, gx1 = -CELL_LIMIT, gy1 = -CELL_LIMIT;
-    // What the crowd is chosen from: each group's entries and what its members meet.
-    m_groups = {};
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
         if (m_isLarge[i] == LEFT_OUT) continue;
         const Aabb& b = boxes[i];
@@ -69,7 +69,6 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
         m_ranges[i] = r;
         m_inGrid.push_back(i);
         entries += rows;
-        if (!filters.empty()) m_groups.Count(filters[i], rows);
         gx0 = std::min(gx0, r.x0);
         gy0 = std::min(gy0, r.y0);
         gx1 = std::max(gx1, r.x0);
@@ -77,7 +76,6 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     }
     if (entries == 0) return;
     m_entryCount = static_cast<std::size_t>(entries);
-    ChooseCrowd(!filters.empty());
 
     // A dense table when the occupied area is not much larger than the number of
     // entries (the usual case: a screenful), packed cells otherwise.
@@ -88,6 +86,9 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_gridY0 = gy0;
     m_columns = columns;
     m_columnBits = std::bit_width(columns - 1);
+    // In a sparse grid a look meets few entries of any kind, and a second list would
+    // cost more than the tests it saves.
+    if (!filters.empty() && m_dense && m_entryCount >= CROWDED * columns * rows) ChooseCrowd(filters);
     if (!m_dense) {
         m_packed.clear();
         for (const std::uint32_t i : m_inGrid)
@@ -127,18 +128,23 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     WriteEntries(boxes, filters, m_slots);
 }
 
-void Broadphase::ChooseCrowd(bool filtered) {
+void Broadphase::ChooseCrowd(std::span<const Filter> filters) {
     m_crowdBits = 0;
     m_crowdEntries = 0;
+    // What the crowd is chosen from: each group's entries and what its members meet.
+    m_groups = {};
+    for (const std::uint32_t i : m_inGrid) m_groups.Count(filters[i], m_ranges[i].y1 - m_ranges[i].y0 + 1);
     // Filters that are not one group bit each are rare: they stay one list.
-    if (!filtered || !m_groups.plain) return;
+    if (!m_groups.plain) return;
     // Largest groups first, each joining when it meets neither itself nor any group
     // already in: when no member of one group meets any of another, no pair of the
     // two is reported.
     std::array<std::uint32_t, GROUPS> order{};
     for (std::uint32_t g = 0; g < GROUPS; ++g) order[g] = g;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::uint32_t p, std::uint32_t q) { return m_groups.entries[p] > m_groups.entries[q]; });
+    // (std::stable_sort would ask for a buffer at every call.)
+    std::sort(order.begin(), order.end(), [this](std::uint32_t p, std::uint32_t q) {
+        return m_groups.entries[p] != m_groups.entries[q] ? m_groups.entries[p] > m_groups.entries[q] : p < q;
+    });
     for (const std::uint32_t g : order) {
         const std::uint32_t bit = std::uint32_t{1} << g;
         const std::uint32_t meets = m_groups.meetsAny[g];

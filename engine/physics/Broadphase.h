@@ -24,7 +24,8 @@
 // one another (a game's bullets of both sides), and the rest. Entries of the crowd
 // are never tested against one another, so a screen packed with shots costs only the
 // tests against what they can hit; the rest is tested within itself and against
-// the crowd, each list walked once.
+// the crowd, each list walked once. Only a crowded grid (several entries a cell)
+// is split so.
 #include <array>
 #include <bit>
 #include <cmath>
@@ -89,7 +90,9 @@ private:
     void Build(std::span<const Aabb> boxes, std::span<const Filter> filters);
     // Sets m_crowdBits to the crowd's groups (none when the filters are not one per
     // group bit) and m_crowdEntries to their entries.
-    void ChooseCrowd(bool filtered);
+    void ChooseCrowd(std::span<const Filter> filters);
+    // Entries a cell on average from which the crowd has a list of its own.
+    static constexpr std::uint64_t CROWDED = 4;
     // Writes the sorted entries, the crowd's first, each list ended by a sentinel.
     template <class SlotT>
     void WriteEntries(std::span<const Aabb> boxes, std::span<const Filter> filters, const std::vector<SlotT>& slots);
@@ -150,7 +153,7 @@ private:
     std::size_t m_restStart = 0;  // where the rest's list begins in m_sorted
     RadixSorter<PackedSlot> m_sorter;
     static constexpr std::size_t GROUPS = 32;
-    // Per group bit, counted over the objects in the grid.
+    // Per group bit, counted over the objects in the grid when the crowd is chosen.
     struct GroupTally {
         std::array<std::int64_t, GROUPS> entries{};
         std::array<std::uint32_t, GROUPS> meetsAny{};  // what some member meets
@@ -176,7 +179,7 @@ template <class F>
 void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> filters, F&& onPair) {
     Build(boxes, filters);
     PairsWithin(m_sorted.data() + m_restStart, onPair);
-    PairsBetween(m_sorted.data(), m_sorted.data() + m_restStart, onPair);
+    if (m_crowdBits != 0) PairsBetween(m_sorted.data(), m_sorted.data() + m_restStart, onPair);
     const auto meets = [&filters](std::uint32_t i, std::uint32_t j) {
         return filters.empty() ||
                ((filters[i].meets & filters[j].bit) != 0 && (filters[j].meets & filters[i].bit) != 0);

@@ -135,8 +135,9 @@ class BroadphaseCrowd : public testing::TestWithParam<CrowdCase> {};
 
 TEST_P(BroadphaseCrowd, FindsTheSamePairsAsTestingEveryPair) {
     const CrowdCase& c = GetParam();
+    // Packed onto a small field, as shots crowd a screen.
     std::mt19937 random(23);
-    std::uniform_real_distribution<float> x(-300, 300), y(-500, 500), small(2, 14), tall(20, 90);
+    std::uniform_real_distribution<float> x(-60, 60), y(-100, 100), small(2, 14), tall(20, 90);
     std::vector<Aabb> boxes;
     std::vector<Broadphase::Filter> filters;
     for (int i = 0; i < 3000; ++i) {
@@ -148,7 +149,7 @@ TEST_P(BroadphaseCrowd, FindsTheSamePairsAsTestingEveryPair) {
         boxes.push_back(pile ? Box(static_cast<float>(random() % 3) * 40, 0, w, h) : Box(x(random), y(random), w, h));
         filters.push_back(c.kinds[kind]);
     }
-    boxes.push_back(Box(-100, -400, 50, 800));  // tall: tested outside the grid
+    boxes.push_back(Box(-40, -100, 10, 300));  // tall: tested outside the grid
     filters.push_back(ENEMIES);
     if (c.farStrays) {
         boxes.push_back(Box(3e9f, 3e9f, 5, 5));
