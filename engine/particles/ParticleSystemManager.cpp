@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSystemManager.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace engine {
@@ -43,13 +44,13 @@ void ParticleSystemManager::Animate(float deltaTime) {
 }
 
 void ParticleSystemManager::ComponentGone(Component& component) {
-    auto* system = dynamic_cast<ParticleSystem*>(&component);
+    auto* system = CachedCast<ParticleSystem>(&component);
     if (!system || system->IsDestroyed()) return;
     if (system->GetNode() && !system->GetNode()->IsActiveInHierarchy()) system->CatchUpActivation();
 }
 
 void ParticleSystemManager::ComponentActivated(Component& component) {
-    if (auto* system = dynamic_cast<ParticleSystem*>(&component)) system->CatchUpActivation();
+    if (auto* system = CachedCast<ParticleSystem>(&component)) system->CatchUpActivation();
 }
 
 }  // namespace engine

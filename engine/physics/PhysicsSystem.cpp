@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Guarded.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Collider.h"
@@ -100,16 +101,16 @@ void PhysicsSystem::EndOfFrame() {
 }
 
 void PhysicsSystem::ComponentGone(Component& component) {
-    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+    if (auto* collider = CachedCast<Collider>(&component)) {
         NoteGone(m_colliders, *collider);
         if (collider->m_contactCount == 0) return;
         EndContactsOf(*collider);
         if (m_afterEndOfFrame && !m_dispatching) FlushPendingEnds();
-    } else if (auto* body = dynamic_cast<RigidBody*>(&component)) {
+    } else if (auto* body = CachedCast<RigidBody>(&component)) {
         NoteGone(m_bodies, *body);
         ++m_bodyEpoch;
         component.GetNode()->ForEachComponent([&component](Component& other) {
-            auto* onNode = dynamic_cast<Collider*>(&other);
+            auto* onNode = CachedCast<Collider>(&other);
             if (onNode && onNode->m_stepBody == &component) onNode->m_bodyOnOwnNode = false;
         });
     }
