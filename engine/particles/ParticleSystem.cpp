@@ -70,6 +70,10 @@ public:
         for (std::size_t i = 0; i < keys.size() && m_inOrder; ++i)
             m_inOrder = !std::isnan(keys[i].time) && (i == 0 || keys[i - 1].time <= keys[i].time);
         m_startToEnd = keys.size() == 2 && keys[0].time == 0 && keys[1].time == 1;
+        if (m_startToEnd) {
+            m_first = keys[0];
+            m_last = keys[1];
+        }
     }
     bool Empty() const { return m_keys.empty(); }
 
@@ -79,10 +83,13 @@ public:
         if (!m_inOrder) return Evaluate(m_keys, t, fallback, get, mix);
         if (std::isnan(t)) return fallback;  // no key is before or after it
         if (m_startToEnd) {
-            // The usual pair, birth to death: the walk below would pick these keys.
-            if (t <= 0) return get(m_keys[0]);
-            if (t >= 1) return get(m_keys[1]);
-            return mix(get(m_keys[0]), get(m_keys[1]), (t - m_keys[0].time) / (m_keys[1].time - m_keys[0].time));
+            // The usual pair, birth to death: the walk below would pick these keys, and
+            // between 0 and 1 the fraction (t - 0) / (1 - 0) is t itself, to the bit. The
+            // pair is read from copies, which a particle's writes cannot overlap, so a
+            // loop keeps it in registers.
+            if (t <= 0) return get(m_first);
+            if (t >= 1) return get(m_last);
+            return mix(get(m_first), get(m_last), t);
         }
         const std::size_t count = m_keys.size();
         std::size_t after = 0;
@@ -104,6 +111,7 @@ private:
     std::span<const Key> m_keys;
     bool m_inOrder = true;
     bool m_startToEnd = false;  // two keys, at 0 and at 1
+    Key m_first{}, m_last{};    // those two
 };
 
 int MaxParticles(int wanted) { return std::clamp(wanted, 0, HARD_PARTICLE_CAP); }
@@ -149,7 +157,7 @@ void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
 void ParticleSystem::Pause(bool withChildren) {
     // A stopped system has nothing to hold: its last particles go on dying out.
     ForTargets(withChildren, [](ParticleSystem& system) {
-        if (system.m_state == State::Playing) system.m_state = State::Paused;
+        if (system.m_state == State::Playing) system.SetState(State::Paused);
     });
 }
 
@@ -157,19 +165,26 @@ void ParticleSystem::Clear(bool withChildren) {
     ForTargets(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
 }
 
+void ParticleSystem::SetState(State state) {
+    const bool wasPlaying = m_state == State::Playing;
+    m_state = state;
+    if (wasPlaying == (state == State::Playing) || !m_watcher) return;
+    if (m_watcherComponent.Get()) m_watcher->PlayingChanged(!wasPlaying);
+}
+
 void ParticleSystem::PlaySelf() {
     if (m_state == State::Paused) {
-        m_state = State::Playing;
+        SetState(State::Playing);
         return;
     }
     if (m_state == State::Playing) return;
     RestartCycle();
-    m_state = State::Playing;
+    SetState(State::Playing);
     m_havePrevious = false;
 }
 
 void ParticleSystem::StopSelf(StopBehavior behavior) {
-    m_state = State::Stopped;
+    SetState(State::Stopped);
     if (behavior == StopBehavior::StopEmittingAndClear) m_particles.clear();
 }
 
@@ -248,7 +263,10 @@ public:
     // Every particle of a list, one after another in a loop of its own: the step's
     // loop that ages and moves them stays small.
     [[gnu::noinline]] void ApplyAll(std::span<ParticleSystem::Particle> particles) const {
-        for (auto& particle : particles) Apply(particle);
+        // A copy of its own: the particles' writes cannot overlap it, so the keys are not
+        // read again for every particle.
+        const Looks looks = *this;
+        for (auto& particle : particles) looks.Apply(particle);
     }
 
 private:
@@ -450,7 +468,7 @@ void ParticleSystem::Simulate(float deltaTime) {
             m_nextBurst = 0;
         }
     }
-    if (!m_looping && m_time >= duration && m_particles.empty()) m_state = State::Stopped;
+    if (!m_looping && m_time >= duration && m_particles.empty()) SetState(State::Stopped);
     looks.ApplyAll(m_particles);
 }
 

@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -97,6 +98,23 @@ public:
     // Has live particles or will make more, itself or (withChildren) any system on an
     // active descendant.
     bool IsAlive(bool withChildren = true) const;
+
+    // Told whenever the system starts or stops playing (a pause counts as stopping), so
+    // that a component waiting for its end need not read the system at every step. One
+    // watcher a system; it is held by handle, so one that went is not told.
+    class PlayingWatcher {
+    public:
+        virtual void PlayingChanged(bool playing) = 0;
+
+    protected:
+        ~PlayingWatcher() = default;
+    };
+    template <class W>
+        requires std::is_base_of_v<Component, W> && std::is_base_of_v<PlayingWatcher, W>
+    void SetPlayingWatcher(W& watcher) {
+        m_watcherComponent = &watcher;
+        m_watcher = &watcher;
+    }
 
     // Playback time in the current cycle, 0..m_duration.
     float Time() const { return m_time; }
@@ -178,6 +196,8 @@ private:
     };
     CornerFrame CornersFrame() const;
     std::array<Vec3, 4> WorldCorners(const Particle& particle, Vec3 center, CornerFrame frame) const;
+    // Every change of state goes through here, so the watcher hears of each.
+    void SetState(State state);
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void RestartCycle();
@@ -224,6 +244,8 @@ private:
     bool m_havePrevious = false;
     Vec3 m_previousPosition;
     float m_previousRotation = 0;
+    Ref<Component> m_watcherComponent;
+    PlayingWatcher* m_watcher = nullptr;  // the same object as m_watcherComponent
 };
 
 }  // namespace engine

@@ -12,15 +12,22 @@ using namespace engine;
 void EffectBase::OnStart() {
     m_playTime = 0;
     if (Node* particleObject = m_particleObject.Get()) m_particleSystem = particleObject->GetComponent<ParticleSystem>();
+    if (ParticleSystem* system = m_particleSystem.Get()) WatchSystem(*system);
+}
+
+void EffectBase::WatchSystem(ParticleSystem& system) {
+    system.SetPlayingWatcher(*this);
+    m_systemPlaying = system.IsPlaying();
+    m_longest = TrailLifespan::Longest(system);
 }
 
 void EffectBase::OnPhysics() {
     // The system was taken from the particle object at the start, and destroying that
     // node destroys its components with it: a live system means a live object, so the
-    // object is not looked up again every step.
-    ParticleSystem* system = m_particleSystem.Get();
+    // object is not looked up again every step. Whether it still plays it tells us.
+    const bool systemLives = m_particleSystem.Get() != nullptr;
     m_playTime += Time::DeltaTime();
-    if (!system || !system->IsPlaying() || m_playTime > TrailLifespan::Longest(*system)) EffectDestroy();
+    if (!systemLives || !m_systemPlaying || m_playTime > m_longest) EffectDestroy();
 }
 
 void EffectBase::EffectDestroy() {
@@ -33,6 +40,7 @@ void EffectBase::PopInit() {
     if (ParticleSystem* system = m_particleSystem.Get()) {
         system->SetTime(0);
         system->Play();
+        WatchSystem(*system);
     }
 }
 

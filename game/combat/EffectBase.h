@@ -7,7 +7,7 @@
 
 namespace game {
 
-class EffectBase : public engine::Component {
+class EffectBase : public engine::Component, public engine::ParticleSystem::PlayingWatcher {
 public:
     static void Describe(engine::TypeBuilder<EffectBase>& t);
 
@@ -17,11 +17,20 @@ public:
     // Restarts the particles of a reused node.
     virtual void PopInit();
 
+    void PlayingChanged(bool playing) override { m_systemPlaying = playing; }
+
     engine::Ref<engine::Node> m_particleObject;
     engine::Ref<engine::ParticleSystem> m_particleSystem;
 
 private:
+    // What the per-step check needs of the system, kept here: the system is told to
+    // report its playing state, and its longest life is taken when it (re)starts, so a
+    // step reads the system's handle and nothing of the system itself.
+    void WatchSystem(engine::ParticleSystem& system);
+
     float m_playTime = 0;
+    bool m_systemPlaying = false;
+    float m_longest = 0;  // seconds after which the effect ends anyway
 };
 
 }  // namespace game

@@ -238,6 +238,35 @@ TEST_F(ParticleTest, ADisabledSystemStandsStillAndGoesOnWhenEnabledAgain) {
     EXPECT_EQ(system->ParticleCount(), 0);  // their lives went on from where they stood
 }
 
+// A component told of every start and end of playing, as a finished effect needs.
+struct PlayingLog : Component, ParticleSystem::PlayingWatcher {
+    std::vector<bool> heard;
+    void PlayingChanged(bool playing) override { heard.push_back(playing); }
+};
+
+TEST_F(ParticleTest, AWatcherHearsEveryStartAndEndOfPlayingAndAGoneOneNothing) {
+    Node* node = Node::Create("Hit");
+    auto* system = Burst(node, 3, 0.1f, 0.1f);
+    auto* log = node->AddComponent<PlayingLog>();
+    system->SetPlayingWatcher(*log);
+    system->Play();
+    system->Pause();
+    system->Play();  // resumes
+    system->Play();  // already playing: nothing to tell
+    Run(0.3f);       // ends by itself
+    system->Play();
+    system->Stop();
+    EXPECT_EQ(log->heard, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(system->IsPlaying(), false);
+
+    Node* other = Node::Create("Watcher");
+    system->SetPlayingWatcher(*other->AddComponent<PlayingLog>());
+    Destroy(other);
+    world.Step(0.05f);
+    system->Play();  // told to nobody, and no crash
+    EXPECT_TRUE(system->IsPlaying());
+}
+
 TEST_F(ParticleTest, SettingTheTimeBackReplaysItsBursts) {
     auto* system = Burst(Node::Create("Reused"), 4, 5.0f, 1.0f);
     system->Play();
