@@ -18,6 +18,7 @@
 // on a paused system resumes it and its paused children only.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -148,33 +149,51 @@ public:
     // One simulation step (the particle system manager calls it each frame).
     void Simulate(float deltaTime);
 
-    // Scene fields.
+    // Scene fields. Those every step reads come first, beside the step's own state
+    // (below), so a step asks for a few lines of the object, not all of it; the rest
+    // are read when the system emits or is drawn.
     float m_duration = 5;
     bool m_looping = true;
+    bool m_emissionEnabled = true;
+    SimulationSpace m_simulationSpace = SimulationSpace::Local;
+    float m_rateOverTime = 10;  // particles a second
+    List<ColorKey> m_colorOverLifetime;  // empty: unchanged
+    List<SizeKey> m_sizeOverLifetime;    // empty: unchanged
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    // The step's own state.
+    State m_state = State::Stopped;
+    bool m_wasActive = false;
+    bool m_havePrevious = false;
+    float m_time = 0;
+    float m_emitDebt = 0;  // fraction of a particle owed to the rate
+    float m_previousRotation = 0;
+    Vec3 m_previousPosition;
+    std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
+    List<Burst> m_sortedBursts;
+    ParticleList m_particles;
+    // Where the lines a step always reads end.
+    const char* StepFieldsEnd() const { return reinterpret_cast<const char*>(&m_particles + 1); }
+
+public:
     bool m_playOnCreate = true;
     Range m_startLifetime{5, 5};
     Range m_startSpeed{5, 5};
     Range m_startSize{1, 1};
     Range m_startRotation{0, 0};
     ColorRange m_startColor;
-    SimulationSpace m_simulationSpace = SimulationSpace::Local;
     int m_maxParticles = 1000;
-    bool m_emissionEnabled = true;
-    float m_rateOverTime = 10;  // particles a second
     List<Burst> m_bursts;
     Shape m_shape = Shape::Cone;
     float m_shapeRadius = 1;
     float m_shapeAngle = 25;     // cone half-angle, degrees
     float m_shapeRotation = 0;   // turns the emission axis (the node's up) by degrees
-    List<ColorKey> m_colorOverLifetime;  // empty: unchanged
-    List<SizeKey> m_sizeOverLifetime;    // empty: unchanged
     std::shared_ptr<Sprite> m_sprite;
     std::string m_sortingLayerName = "Default";  // a name from SortingLayers::Names()
     int m_sortingOrder = 0;
 
 private:
-    enum class State { Stopped, Playing, Paused };
-
     // Calls act(ParticleSystem&) on this system and, withChildren, those below it
     // (inactive ones included), each caught up with its node's activity first.
     template <class F>
@@ -211,39 +230,42 @@ private:
         return m_wasActive && IsEnabled() && (m_state == State::Playing || (m_state == State::Stopped && !m_particles.empty()));
     }
     // Ask for the memory a step will read, without waiting for it, in three stages a
-    // few systems apart, each reading only what the one before brought in: the system
-    // itself; its particles, over-lifetime keys and node; the node's parent (a playing
-    // system reads where its emitter is). Always inline: GCC takes a call that only
-    // prefetches for one without effect and drops it.
-    [[gnu::always_inline]] void PrefetchObject() const { PrefetchBlock(this, sizeof(ParticleSystem)); }
+    // few systems apart, each reading only what the one before brought in: the lines of
+    // the system a step always reads; its particles, over-lifetime keys, the rest of
+    // the system if it may emit and the node if it places particles in the world; that
+    // node's parent. Always inline: GCC takes a call that only prefetches for one
+    // without effect and drops it.
+    [[gnu::always_inline]] void PrefetchObject() const {
+        PrefetchBlock(this, static_cast<std::size_t>(StepFieldsEnd() - reinterpret_cast<const char*>(this)));
+    }
     [[gnu::always_inline]] void PrefetchStepData() const {
         // A small system's particles whole; the hardware streams the rest of a large one.
         PrefetchBlock(m_particles.data(), std::min<std::size_t>(m_particles.size() * sizeof(Particle), 1024));
         __builtin_prefetch(m_colorOverLifetime.data());
         __builtin_prefetch(m_sizeOverLifetime.data());
-        if (m_state == State::Playing) PrefetchBlock(GetNode(), sizeof(Node));
+        if (m_state != State::Playing) return;
+        if (m_emissionEnabled && (m_rateOverTime > 0 || m_looping || m_nextBurst < m_sortedBursts.size())) {
+            PrefetchBlock(StepFieldsEnd(), static_cast<std::size_t>(reinterpret_cast<const char*>(this + 1) - StepFieldsEnd()));
+            __builtin_prefetch(m_sortedBursts.data());
+        }
+        if (m_simulationSpace == SimulationSpace::World) PrefetchBlock(GetNode(), sizeof(Node));
     }
     [[gnu::always_inline]] void PrefetchEmitterParent() const {
-        if (m_state == State::Playing && GetNode()) PrefetchBlock(GetNode()->Parent(), sizeof(Node));
+        if (m_state == State::Playing && m_simulationSpace == SimulationSpace::World && GetNode())
+            PrefetchBlock(GetNode()->Parent(), sizeof(Node));
     }
+    // Every cache line the block touches, from the one it starts in.
     [[gnu::always_inline]] static void PrefetchBlock(const void* block, std::size_t size) {
         if (!block) return;
-        for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(static_cast<const char*>(block) + offset);
+        constexpr std::uintptr_t LINE = 64;
+        const auto begin = reinterpret_cast<std::uintptr_t>(block);
+        for (std::uintptr_t line = begin & ~(LINE - 1); line < begin + size; line += LINE)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
     Vec3 EmitterPosition() const;
 
     friend class ParticleSystemManager;
 
-    State m_state = State::Stopped;
-    float m_time = 0;
-    float m_emitDebt = 0;  // fraction of a particle owed to the rate
-    std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
-    List<Burst> m_sortedBursts;
-    ParticleList m_particles;
-    bool m_wasActive = false;
-    bool m_havePrevious = false;
-    Vec3 m_previousPosition;
-    float m_previousRotation = 0;
     Ref<Component> m_watcherComponent;
     PlayingWatcher* m_watcher = nullptr;  // the same object as m_watcherComponent
 };
