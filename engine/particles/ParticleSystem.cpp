@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/core/Random.h"
@@ -31,7 +32,7 @@ constexpr int MAX_CYCLES_PER_STEP = 4;
 // huge rate in a file cannot exhaust memory.
 constexpr int HARD_PARTICLE_CAP = 100000;
 
-Vec2 Rotate(Vec2 v, float degrees) { return Turn(degrees)(v); }
+[[gnu::always_inline]] inline Vec2 Rotate(Vec2 v, float degrees) { return Turn(degrees)(v); }
 
 float Draw(const ParticleSystem::Range& range) {
     if (!(range.max > range.min)) return range.min;
@@ -288,8 +289,13 @@ private:
 
 }  // namespace
 
-void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn) {
-    if (static_cast<int>(m_particles.size()) >= MaxParticles(m_maxParticles)) return;
+ParticleSystem::EmitShared::EmitShared(const ParticleSystem& system)
+    : maxParticles(MaxParticles(system.m_maxParticles)),
+      shapeTurn(system.m_shapeRotation),
+      scale(system.m_simulationSpace == SimulationSpace::World ? system.GetNode()->LossyScale() : Vec3{1, 1, 1}) {}
+
+void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn, const EmitShared& shared) {
+    if (static_cast<int>(m_particles.size()) >= shared.maxParticles) return;
     Particle particle;
     particle.lifetime = std::max(Draw(m_startLifetime), MIN_LIFETIME);
     if (age >= particle.lifetime) return;  // born and gone within this step
@@ -317,12 +323,12 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitte
             break;
         }
     }
-    offset = Rotate(offset, m_shapeRotation);
-    direction = Rotate(direction, m_shapeRotation);
+    offset = shared.shapeTurn(offset);
+    direction = shared.shapeTurn(direction);
     const float speed = Draw(m_startSpeed);
 
     if (m_simulationSpace == SimulationSpace::World) {
-        const Vec3 scale = GetNode()->LossyScale();
+        const Vec3 scale = shared.scale;
         const Vec2 scaled{offset.x * scale.x, offset.y * scale.y};
         particle.position = emitterPosition + Vec3(emitterTurn(scaled));
         particle.velocity = Vec3(emitterTurn(direction) * speed);
@@ -416,6 +422,11 @@ void ParticleSystem::Simulate(float deltaTime) {
     // the same turn).
     Turn emitterTurn;
     std::uint32_t emitterAngle = std::bit_cast<std::uint32_t>(0.0f);
+    std::optional<EmitShared> shared;
+    const auto maxParticles = [&] {
+        if (!shared) shared.emplace(*this);
+        return shared->maxParticles;
+    };
     const auto emitAt = [&](float at) {
         const float f = Mathf::Clamp01(at / dt);
         const float angle = turnBefore + turnBy * f;
@@ -423,7 +434,7 @@ void ParticleSystem::Simulate(float deltaTime) {
             emitterTurn = Turn(angle);
             emitterAngle = std::bit_cast<std::uint32_t>(angle);
         }
-        EmitOne(dt - at, before + (here - before) * f, emitterTurn);
+        EmitOne(dt - at, before + (here - before) * f, emitterTurn, *shared);
     };
     for (int cycle = 0; remaining > 0 && cycle <= MAX_CYCLES_PER_STEP + 1; ++cycle) {
         if (!m_looping && m_time >= duration) break;
@@ -439,15 +450,15 @@ void ParticleSystem::Simulate(float deltaTime) {
                 const Burst& burst = m_sortedBursts[m_nextBurst];
                 const float at = elapsed + std::max(when - m_time, 0.0f);
                 // Tries are capped too: particles born dead do not fill the system.
-                const int tries = std::min(burst.count, MaxParticles(m_maxParticles));
-                for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i) emitAt(at);
+                const int tries = std::min(burst.count, maxParticles());
+                for (int i = 0; i < tries && ParticleCount() < maxParticles(); ++i) emitAt(at);
             }
             if (m_rateOverTime > 0 && std::isfinite(m_rateOverTime)) {
                 const double owed = static_cast<double>(m_emitDebt) + static_cast<double>(m_rateOverTime) * span;
                 const int count = static_cast<int>(std::min(std::floor(owed), static_cast<double>(HARD_PARTICLE_CAP)));
                 m_emitDebt = static_cast<float>(std::min(owed - count, 1.0));
-                const int tries = std::min(count, MaxParticles(m_maxParticles));
-                for (int i = 0; i < tries && ParticleCount() < MaxParticles(m_maxParticles); ++i)
+                const int tries = std::min(count, maxParticles());
+                for (int i = 0; i < tries && ParticleCount() < maxParticles(); ++i)
                     emitAt(elapsed + span * (static_cast<float>(count - tries + i) + 1) / static_cast<float>(count));
             }
         } else {

@@ -28,13 +28,12 @@
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/RecycledMemory.h"
+#include "engine/core/Turn.h"
 #include "engine/core/TypeBuilderFwd.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldDrawable.h"
 
 namespace engine {
-
-struct Turn;
 
 class ParticleSystem : public Component, public WorldDrawable {
 public:
@@ -149,9 +148,21 @@ public:
     // One simulation step (the particle system manager calls it each frame).
     void Simulate(float deltaTime);
 
-    // Scene fields. Those every step reads come first, beside the step's own state
-    // (below), so a step asks for a few lines of the object, not all of it; the rest
-    // are read when the system emits or is drawn.
+private:
+    enum class State { Stopped, Playing, Paused };
+    // What the manager's walk reads of every system to learn whether it needs a step
+    // (with the component's own switch just before it), then the rest of what every
+    // step reads: the scene fields among it are public. Kept together at the front, so
+    // the walk reads a line or two of each system and a step asks for a few lines of
+    // it, not all of it; the fields after them are read when the system emits or is
+    // drawn.
+    State m_state = State::Stopped;
+    bool m_wasActive = false;
+    bool m_havePrevious = false;
+    ParticleList m_particles;
+
+public:
+    // Scene fields.
     float m_duration = 5;
     bool m_looping = true;
     bool m_emissionEnabled = true;
@@ -161,20 +172,14 @@ public:
     List<SizeKey> m_sizeOverLifetime;    // empty: unchanged
 
 private:
-    enum class State { Stopped, Playing, Paused };
-    // The step's own state.
-    State m_state = State::Stopped;
-    bool m_wasActive = false;
-    bool m_havePrevious = false;
     float m_time = 0;
     float m_emitDebt = 0;  // fraction of a particle owed to the rate
     float m_previousRotation = 0;
     Vec3 m_previousPosition;
     std::size_t m_nextBurst = 0;  // bursts sorted by time; those before this fired
     List<Burst> m_sortedBursts;
-    ParticleList m_particles;
     // Where the lines a step always reads end.
-    const char* StepFieldsEnd() const { return reinterpret_cast<const char*>(&m_particles + 1); }
+    const char* StepFieldsEnd() const { return reinterpret_cast<const char*>(&m_sortedBursts + 1); }
 
 public:
     bool m_playOnCreate = true;
@@ -222,7 +227,14 @@ private:
     void RestartCycle();
     // Notices a (re)activation of the node since the last call: plays on creation.
     void CatchUpActivation();
-    void EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn);
+    // What every particle a step makes shares, worked out at its first.
+    struct EmitShared {
+        explicit EmitShared(const ParticleSystem& system);
+        int maxParticles;
+        Turn shapeTurn;  // by m_shapeRotation
+        Vec3 scale;      // the emitter's, in world space
+    };
+    void EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn, const EmitShared& shared);
     std::size_t ExpectedParticles() const;
     // For the manager's walk, from the system's own state alone: on an active node,
     // enabled, and with particles to move or to make.
