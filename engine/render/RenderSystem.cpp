@@ -34,7 +34,9 @@ void RenderSystem::List(Component& c) {
     if (world == NONE && screen == NONE && !camera) return;
     m_newlyListed.push_back({&c, &c, c.GetNode(), 0, 0, m_listings++, world, screen, camera, false});
     if (c.SlotIndex() >= m_slotMarks.size()) m_slotMarks.resize(c.SlotIndex() + 1 + c.SlotIndex() / 2);
-    m_slotMarks[c.SlotIndex()] = LISTED;
+    // Added to what the slot holds: a CHANGED left by a component that had the slot
+    // before (gone after the last frame's pass) still sends its entry to be dropped.
+    m_slotMarks[c.SlotIndex()] |= LISTED;
 }
 
 bool RenderSystem::Refresh(std::vector<Listed>& list, bool everything, bool& renumbered) {
@@ -47,7 +49,7 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool everything, bool& ren
             // slot, scattered in memory: ask a few entries ahead for what it reads.
             if (i + AHEAD < list.size()) {
                 const Listed& ahead = list[i + AHEAD];
-                if (ahead.live) {
+                if (ahead.live && (everything || (m_slotMarks[ahead.component.Slot()] & CHANGED))) {
                     ahead.component.Prefetch();
                     if (everything) {
                         __builtin_prefetch(ahead.live);
@@ -56,6 +58,14 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool everything, bool& ren
                 }
             }
             Listed& entry = list[i];
+            // A component that went was marked CHANGED when it went (ComponentGone), and
+            // the mark stays until a live entry is read again: an unmarked entry is still
+            // there, and its handle's slot need not be read.
+            std::uint8_t& mark = m_slotMarks[entry.component.Slot()];
+            if (!everything && entry.live && !(mark & CHANGED)) {
+                previous = &entry;
+                continue;
+            }
             Component* live = entry.live ? entry.component.Get() : nullptr;
             if (!live) {
                 // A hole, closed later: it keeps the place of the entry before it, so
@@ -68,11 +78,6 @@ bool RenderSystem::Refresh(std::vector<Listed>& list, bool everything, bool& ren
                 entry.order = previous ? previous->order : 0;
                 entry.listing = previous ? previous->listing : 0;
                 ++holes;
-                continue;
-            }
-            std::uint8_t& mark = m_slotMarks[entry.component.Slot()];
-            if (!everything && !(mark & CHANGED)) {
-                previous = &entry;
                 continue;
             }
             mark &= static_cast<std::uint8_t>(~CHANGED);

@@ -85,9 +85,9 @@ private:
     // One pass over the list for the above; false if the places are out of order. A
     // scene whose numbering had to be redone (one outside the world's list) changes
     // the places read before it: that reads them again and says so.
-    // With `everything` false, only the entries marked CHANGED are read again (the
-    // others are only checked for being gone): nothing else can have changed them
-    // while Node::TreeOrderChanges() stands still.
+    // With `everything` false, only the entries marked CHANGED are read again (going
+    // marks them too): nothing else can have changed them while
+    // Node::TreeOrderChanges() stands still.
     bool Refresh(std::vector<Listed>& list, bool everything, bool& renumbered);
     // Puts the world items in drawing order: by layer, then order, then tree order.
     void OrderWorldItems();

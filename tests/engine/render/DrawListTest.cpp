@@ -54,6 +54,16 @@ std::vector<std::string> Sources(const DrawList& list) {
     return out;
 }
 
+// Destroys its target from the overlay pass, after the frame's draw list was read.
+class LateDestroyer : public Component {
+public:
+    void OnOverlay() override {
+        if (Node* target = m_target.Get()) Destroy(target);
+        m_target.Reset();
+    }
+    Ref<Node> m_target;
+};
+
 struct DrawListTest : rendertest::AssetFixture {
     World world;
 };
@@ -355,4 +365,33 @@ TEST_F(DrawListTest, DrawOrderFollowsTheTreeThroughEveryChange) {
     // A node kept across scene changes moves to the scene drawn last.
     DontDestroyOnLoad(groups[0]);
     EXPECT_EQ(drawnNow(), WalkedOrder(world));
+}
+
+// A sprite destroyed after the frame's list was read goes at that frame's end; the
+// sprite made next takes its object slot and its memory. The old entry is dropped,
+// the new one drawn once.
+TEST_F(DrawListTest, SpriteGoneAfterTheListWasReadLeavesNoEntryForItsSlot) {
+    rendertest::FakeVideo video({720, 1280});
+    Node::Create("Camera")->AddComponent<Camera>();
+    const auto sprite = Sprite::Create(std::make_shared<Texture>(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f});
+    const auto makeSprite = [&](const std::string& name) {
+        Node* node = Node::Create(name);
+        node->AddComponent<SpriteRenderer>()->m_sprite = sprite;
+        return node;
+    };
+    Node* old = makeSprite("Old");
+    makeSprite("Kept");
+    auto* destroyer = Node::Create("Destroyer")->AddComponent<LateDestroyer>();
+    world.Step(0.016f);
+    const SpriteRenderer* oldSprite = old->GetComponent<SpriteRenderer>();
+    destroyer->m_target = old;
+    world.Step(0.016f);  // still drawn: it goes in the overlay pass
+    EXPECT_EQ(Sources(world.System<RenderSystem>().LastFrame()),
+              (std::vector<std::string>{"sprite:Old", "sprite:Kept"}));
+
+    const Node* fresh = makeSprite("New");
+    ASSERT_EQ(fresh->GetComponent<SpriteRenderer>(), oldSprite) << "the new sprite should reuse the old one's memory";
+    world.Step(0.016f);
+    EXPECT_EQ(Sources(world.System<RenderSystem>().LastFrame()),
+              (std::vector<std::string>{"sprite:Kept", "sprite:New"}));
 }
