@@ -18,11 +18,12 @@ void Broadphase::ChooseCellSize(std::span<const Aabb> boxes) {
     // amount.
     const std::size_t stride = std::max<std::size_t>(1, boxes.size() / MEDIAN_SAMPLES);
     m_extents.clear();
+    const auto extent = [](const Aabb& b) { return std::max(b.maxX - b.minX, b.maxY - b.minY); };
     for (std::size_t i = 0; i < boxes.size(); i += stride)
-        if (m_isLarge[i] != LEFT_OUT) m_extents.push_back(std::max(boxes[i].maxX - boxes[i].minX, boxes[i].maxY - boxes[i].minY));
+        if (Usable(boxes[i])) m_extents.push_back(extent(boxes[i]));
     if (m_extents.empty())  // the sample missed every usable box
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            if (m_isLarge[i] != LEFT_OUT) m_extents.push_back(std::max(boxes[i].maxX - boxes[i].minX, boxes[i].maxY - boxes[i].minY));
+        for (const Aabb& b : boxes)
+            if (Usable(b)) m_extents.push_back(extent(b));
     float median = 0;
     if (!m_extents.empty()) {
         auto middle = m_extents.begin() + static_cast<std::ptrdiff_t>(m_extents.size() / 2);
@@ -48,17 +49,20 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     m_sorted[0].cell = END;  // an empty call's sentinel, ending both lists
     m_isLarge.resize(boxes.size());
     if (boxes.size() < 2) return;
-    for (std::size_t i = 0; i < boxes.size(); ++i) m_isLarge[i] = Usable(boxes[i]) ? IN_GRID : LEFT_OUT;
     ChooseCellSize(boxes);
 
     // The cells each object covers, and the area the entries occupy: rows from the
     // lowest to the highest, columns of left edges only.
     m_ranges.resize(boxes.size());
+    m_placed.resize(boxes.size());
     std::int64_t entries = 0;
     std::int32_t gx0 = CELL_LIMIT, gy0 = CELL_LIMIT, gx1 = -CELL_LIMIT, gy1 = -CELL_LIMIT;
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-        if (m_isLarge[i] == LEFT_OUT) continue;
         const Aabb& b = boxes[i];
+        if (!Usable(b)) {
+            m_isLarge[i] = LEFT_OUT;
+            continue;
+        }
         const CellRange r{CellOf(b.minX), CellOf(b.minY), CellOf(b.maxX), CellOf(b.maxY)};
         const std::int64_t rows = std::int64_t{r.y1} - r.y0 + 1;
         if (rows > LARGE_ROWS) {
@@ -66,7 +70,9 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
             m_large.push_back(i);
             continue;
         }
+        m_isLarge[i] = IN_GRID;
         m_ranges[i] = r;
+        m_placed[i] = {b, filters.empty() ? Filter{} : filters[i], r.x0, r.x1};
         m_inGrid.push_back(i);
         entries += rows;
         gx0 = std::min(gx0, r.x0);
@@ -95,7 +101,7 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
             for (std::int32_t y = m_ranges[i].y0; y <= m_ranges[i].y1; ++y)
                 m_packed.push_back({CellKey(m_ranges[i].x0, y), i | (y == m_ranges[i].y0 ? FIRST_ROW_SLOT : 0)});
         m_sorter.Sort(m_packed, std::bit_width(rows - 1) + m_columnBits, [](const PackedSlot& e) { return e.cell; });
-        WriteEntries(boxes, filters, m_packed);
+        WriteEntries(m_packed);
         return;
     }
 
@@ -125,7 +131,7 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
             m_slots[--m_cellEnd[cell]] = {cell, i | (y == r.y0 ? FIRST_ROW_SLOT : 0)};
         }
     }
-    WriteEntries(boxes, filters, m_slots);
+    WriteEntries(m_slots);
 }
 
 void Broadphase::ChooseCrowd(std::span<const Filter> filters) {
@@ -159,7 +165,7 @@ void Broadphase::ChooseCrowd(std::span<const Filter> filters) {
 }
 
 template <class SlotT>
-void Broadphase::WriteEntries(std::span<const Aabb> boxes, std::span<const Filter> filters, const std::vector<SlotT>& slots) {
+void Broadphase::WriteEntries(const std::vector<SlotT>& slots) {
     const std::size_t crowdCount = m_crowdEntries;
     // Grown, never cleared: every entry is written below before it is read.
     if (m_sorted.size() < m_entryCount + 2) m_sorted.resize(m_entryCount + 2);
@@ -167,14 +173,13 @@ void Broadphase::WriteEntries(std::span<const Aabb> boxes, std::span<const Filte
     m_sorted[crowdCount].cell = END;
     m_sorted[m_entryCount + 1].cell = END;
     const std::int32_t gx1 = static_cast<std::int32_t>(m_gridX0 + static_cast<std::int64_t>(m_columns) - 1);
-    const Filter all{};
     // The next place in each list. Picked without a branch: which list an entry goes
     // to is as good as random.
     std::size_t toCrowd = 0, toRest = m_restStart;
     for (std::size_t e = 0; e < m_entryCount; ++e) {
         const std::uint32_t i = slots[e].object & ~FIRST_ROW_SLOT;
-        const CellRange& r = m_ranges[i];
-        const Filter filter = filters.empty() ? all : filters[i];
+        const Placed& placed = m_placed[i];
+        const Filter filter = placed.filter;
         const std::size_t inCrowd = (filter.bit & m_crowdBits) != 0;
         const std::size_t mask = std::size_t{0} - inCrowd;
         Entry& entry = m_sorted[(toCrowd & mask) | (toRest & ~mask)];
@@ -182,10 +187,10 @@ void Broadphase::WriteEntries(std::span<const Aabb> boxes, std::span<const Filte
         toRest += 1 - inCrowd;
         // Written field by field in place: an entry put together first and then
         // copied stalls on reading back its parts.
-        entry.box = boxes[i];
+        entry.box = placed.box;
         entry.cell = slots[e].cell;
         // The forward look stays within the row: no entry lies right of gx1.
-        entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(r.x1, gx1)} - r.x0);
+        entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(placed.x1, gx1)} - placed.x0);
         entry.index = i;
         entry.firstRow = (slots[e].object & FIRST_ROW_SLOT) != 0;
         entry.filter = filter;

@@ -86,6 +86,13 @@ private:
     struct CellRange {
         std::int32_t x0, y0, x1, y1;
     };
+    // What the entries of one object are written from, in one record: the sorted
+    // order reads objects from anywhere in the list, one line each.
+    struct alignas(32) Placed {
+        Aabb box;
+        Filter filter;
+        std::int32_t x0, x1;  // its columns
+    };
 
     void Build(std::span<const Aabb> boxes, std::span<const Filter> filters);
     // Sets m_crowdBits to the crowd's groups (none when the filters are not one per
@@ -95,7 +102,7 @@ private:
     static constexpr std::uint64_t CROWDED = 4;
     // Writes the sorted entries, the crowd's first, each list ended by a sentinel.
     template <class SlotT>
-    void WriteEntries(std::span<const Aabb> boxes, std::span<const Filter> filters, const std::vector<SlotT>& slots);
+    void WriteEntries(const std::vector<SlotT>& slots);
     // Pairs within one sentinel-ended list, and between two.
     template <class F>
     static void PairsWithin(const Entry* list, F& onPair);
@@ -143,6 +150,7 @@ private:
 
     std::vector<float> m_extents;
     std::vector<CellRange> m_ranges;
+    std::vector<Placed> m_placed;
     // Grows only: the crowd's entries, a sentinel whose cell ends every forward look,
     // the rest's entries and another sentinel.
     static constexpr std::uint64_t END = ~std::uint64_t{0};
