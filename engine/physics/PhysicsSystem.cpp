@@ -231,10 +231,15 @@ void PhysicsSystem::BuildProxies() {
         ++m_bodyEpoch;
     }
     const CollisionMatrix& matrix = CollisionMatrix::Global();
-    m_proxies.clear();
-    m_proxyShapes.clear();
-    m_layers.clear();
-    m_bounds.clear();
+    // Sized for every collider and cut to those kept at the end: each proxy is
+    // written field by field in its place, where a record put together first and
+    // then pushed stalls on reading back its parts.
+    const std::size_t most = m_colliders.members.size();
+    m_proxies.resize(most);
+    m_proxyShapes.resize(most);
+    m_layers.resize(most);
+    m_bounds.resize(most);
+    std::size_t n = 0;
     const auto fetchBody = [](const Collider& collider) { Prefetch(collider.m_stepBody); };
     Walk(m_colliders, fetchBody, [&](Collider& collider) {
         Node* node = collider.GetNode();
@@ -244,14 +249,24 @@ void PhysicsSystem::BuildProxies() {
         if (meets == 0) return;
         const RigidBody* body = BodyOf(collider);
         if (body && !body->IsSimulated()) return;
-        const Shape shape = collider.WorldShape();
-        const Aabb bounds = shape.Bounds();
+        ProxyShape& proxyShape = m_proxyShapes[n];
+        proxyShape.shape = collider.WorldShape();
+        const Aabb bounds = proxyShape.shape.Bounds();
         if (!bounds.IsFinite()) return;
-        m_proxies.push_back({&collider, node, body ? body->GetNode() : nullptr});
-        m_proxyShapes.push_back({shape, body, collider.m_physicsId});
-        m_layers.push_back({std::uint32_t{1} << layer, meets});
-        m_bounds.push_back(bounds);
+        proxyShape.body = body;
+        proxyShape.id = collider.m_physicsId;
+        Proxy& proxy = m_proxies[n];
+        proxy.collider = &collider;
+        proxy.node = node;
+        proxy.bodyNode = body ? body->GetNode() : nullptr;
+        m_layers[n] = {std::uint32_t{1} << layer, meets};
+        m_bounds[n] = bounds;
+        ++n;
     });
+    m_proxies.resize(n);
+    m_proxyShapes.resize(n);
+    m_layers.resize(n);
+    m_bounds.resize(n);
 }
 
 void PhysicsSystem::FindTouching() {
