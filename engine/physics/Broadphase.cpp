@@ -191,8 +191,7 @@ void Broadphase::WriteEntries(const std::vector<SlotT>& slots) {
         entry.cell = slots[e].cell;
         // The forward look stays within the row: no entry lies right of gx1.
         entry.columnsAhead = static_cast<std::uint32_t>(std::int64_t{std::min(placed.x1, gx1)} - placed.x0);
-        entry.index = i;
-        entry.firstRow = (slots[e].object & FIRST_ROW_SLOT) != 0;
+        entry.object = slots[e].object;
         entry.filter = filter;
     }
 }

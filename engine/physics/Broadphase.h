@@ -67,9 +67,9 @@ private:
         Aabb box;
         std::uint64_t cell;     // row-major: sorting by it sorts by row, then column
         std::uint32_t columnsAhead;  // cell + columnsAhead is the last cell to look at
-        std::uint32_t index;
-        std::uint32_t firstRow;  // 1 in the object's lowest row
+        std::uint32_t object;  // its index, with FIRST_ROW_SLOT in the object's lowest row
         Filter filter;
+        std::uint32_t Index() const { return object & ~FIRST_ROW_SLOT; }
     };
     // An entry's place in the dense table's counting sort: its cell (below 2^32 there,
     // as the table is small), and its object with the first-row flag on top.
@@ -113,7 +113,7 @@ private:
         // predictor.
         const Aabb& a = first.box;
         const Aabb& b = second.box;
-        return ((first.firstRow | second.firstRow) != 0) & ((first.filter.meets & second.filter.bit) != 0) &
+        return (((first.object | second.object) & FIRST_ROW_SLOT) != 0) & ((first.filter.meets & second.filter.bit) != 0) &
                ((second.filter.meets & first.filter.bit) != 0) & (a.minX <= b.maxX) & (b.minX <= a.maxX) &
                (a.minY <= b.maxY) & (b.minY <= a.maxY);
     }
@@ -207,7 +207,7 @@ void Broadphase::PairsWithin(const Entry* list, F& onPair) {
     for (const Entry* first = list; first->cell != END; ++first) {
         const std::uint64_t last = first->cell + first->columnsAhead;
         for (const Entry* second = first + 1; second->cell <= last; ++second)
-            if (Report(*first, *second)) onPair(first->index, second->index);
+            if (Report(*first, *second)) onPair(first->Index(), second->Index());
     }
 }
 
@@ -220,14 +220,14 @@ void Broadphase::PairsBetween(const Entry* crowd, const Entry* rest, F& onPair) 
         while (from->cell < first->cell) ++from;
         const std::uint64_t last = first->cell + first->columnsAhead;
         for (const Entry* second = from; second->cell <= last; ++second)
-            if (Report(*first, *second)) onPair(first->index, second->index);
+            if (Report(*first, *second)) onPair(first->Index(), second->Index());
     }
     from = crowd;
     for (const Entry* first = rest; first->cell != END; ++first) {
         while (from->cell <= first->cell) ++from;
         const std::uint64_t last = first->cell + first->columnsAhead;
         for (const Entry* second = from; second->cell <= last; ++second)
-            if (Report(*first, *second)) onPair(first->index, second->index);
+            if (Report(*first, *second)) onPair(first->Index(), second->Index());
     }
 }
 
