@@ -58,7 +58,8 @@ private:
     int m_contactCount = 0;
     // The physics step's record of the nearest body. One on the collider's own node
     // stays the nearest until it goes, and the system clears it then; any other
-    // answer (none included) holds while the system's body epoch is m_bodyEpoch.
+    // answer (none included) holds while the system's body epoch is m_bodyEpoch (0:
+    // forgotten, when a body came to or went from this node).
     RigidBody* m_stepBody = nullptr;
     std::uint32_t m_bodyEpoch = 0;
     bool m_bodyOnOwnNode = false;

@@ -84,7 +84,28 @@ void Tell(Node* node, Call call, Collider& other, StillOn&& stillOn) {
 void PhysicsSystem::Add(RigidBody& body) {
     if (body.m_place != 0) return;
     Join(m_bodies, body);
-    ++m_bodyEpoch;
+    BodyCameOrWent(*body.GetNode());
+}
+
+void PhysicsSystem::BodyCameOrWent(Node& node) {
+    // The nearest body changes for the colliders at and below the body's node. A node
+    // without children (a shot's, every time it is parked or fired) holds all of
+    // them: only they forget their record, and their contacts take their sides again
+    // at the next step. Anything else, or a hierarchy change not seen yet, starts a
+    // new epoch, which every record is held against.
+    const bool alone = node.ChildCount() == 0 && Node::HierarchyChanges() == m_hierarchySeen;
+    if (!alone) ++m_bodyEpoch;
+    node.ForEachComponent([this, alone](Component& component) {
+        auto* collider = CachedCast<Collider>(&component);
+        if (!collider) return;
+        collider->m_bodyEpoch = 0;
+        collider->m_bodyOnOwnNode = false;
+        if (!alone || collider->m_contactCount == 0) return;
+        for (Contact& contact : m_contacts) {
+            if (contact.a.collider == collider) contact.a.bodyEpoch = 0;
+            if (contact.b.collider == collider) contact.b.bodyEpoch = 0;
+        }
+    });
 }
 
 void PhysicsSystem::Add(Collider& collider) {
@@ -108,11 +129,7 @@ void PhysicsSystem::ComponentGone(Component& component) {
         if (m_afterEndOfFrame && !m_dispatching) FlushPendingEnds();
     } else if (auto* body = CachedCast<RigidBody>(&component)) {
         NoteGone(m_bodies, *body);
-        ++m_bodyEpoch;
-        component.GetNode()->ForEachComponent([&component](Component& other) {
-            auto* onNode = CachedCast<Collider>(&other);
-            if (onNode && onNode->m_stepBody == &component) onNode->m_bodyOnOwnNode = false;
-        });
+        BodyCameOrWent(*component.GetNode());
     }
 }
 

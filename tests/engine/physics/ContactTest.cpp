@@ -356,6 +356,22 @@ TEST_F(Contacts, ADestroyedBodyLeavesItsCollidersToTheNextBodyUp) {
     EXPECT_THAT(Take(), UnorderedElementsAre("turret:stay:rock", "rock:stay:turret", "ship:stay:rock"));
 }
 
+// A body coming to or going from a node without children changes only that node's
+// colliders: their contacts in the table must follow it at the next stay.
+TEST_F(Contacts, ABodyAddedToAChildlessNodeMidContactTakesOverItsStays) {
+    Node* ship = Make("ship", {0, 0}, 0);
+    Node* turret = Make("turret", {0, 0}, 1, false, ship);
+    Make("rock", {0, 0}, 1, false);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("turret:begin:rock", "ship:begin:rock", "rock:begin:turret"));
+    auto* own = turret->AddComponent<RigidBody>();
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("turret:stay:rock", "rock:stay:turret"));
+    world.Destroy(own);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAre("turret:stay:rock", "ship:stay:rock", "rock:stay:turret"));
+}
+
 TEST_F(Contacts, SceneFilesSetBodyAndColliderFields) {
     const auto description = nlohmann::json::parse(R"({
         "name": "Enemy",
