@@ -9,7 +9,7 @@ namespace {
 // Marks in m_isLarge: 0 in the grid, 1 large, 2 left out (bounds not finite).
 constexpr std::uint8_t IN_GRID = 0, LARGE = 1, LEFT_OUT = 2;
 
-bool Usable(const Aabb& b) { return b.IsFinite() && b.minX <= b.maxX && b.minY <= b.maxY; }
+[[gnu::always_inline]] inline bool Usable(const Aabb& b) { return b.IsFinite() && b.minX <= b.maxX && b.minY <= b.maxY; }
 }  // namespace
 
 void Broadphase::ChooseCellSize(std::span<const Aabb> boxes) {
