@@ -88,12 +88,14 @@ void PhysicsSystem::Add(RigidBody& body) {
 }
 
 void PhysicsSystem::BodyCameOrWent(Node& node) {
-    // The nearest body changes for the colliders at and below the body's node. A node
-    // without children (a shot's, every time it is parked or fired) holds all of
-    // them: only they forget their record, and their contacts take their sides again
-    // at the next step. Anything else, or a hierarchy change not seen yet, starts a
-    // new epoch, which every record is held against.
-    const bool alone = node.ChildCount() == 0 && Node::HierarchyChanges() == m_hierarchySeen;
+    // The nearest body changes for the colliders at and below the body's node. When
+    // they are all on the node itself (a shot's, every time it is parked or fired,
+    // trail and all), only they forget their record, and their contacts take their
+    // sides again at the next step. Colliders further down, or a hierarchy change not
+    // seen yet, start a new epoch, which every record is held against.
+    bool below = false;
+    node.ForEachComponentInChildren<Collider>(true, [&node, &below](Collider& c) { below = below || c.GetNode() != &node; });
+    const bool alone = !below && Node::HierarchyChanges() == m_hierarchySeen;
     if (!alone) ++m_bodyEpoch;
     node.ForEachComponent([this, alone](Component& component) {
         auto* collider = CachedCast<Collider>(&component);

@@ -121,9 +121,9 @@ private:
     std::uint32_t m_nextId = 1;
     Roster<RigidBody> m_bodies;
     Roster<Collider> m_colliders;
-    // Changes whenever a body comes or goes on a node with children, and at the next
-    // step after a node moved to another parent: until it does, each collider's
-    // nearest body stays the same but for those on a childless node whose body came
+    // Changes whenever a body comes or goes on a node with colliders below it, and at
+    // the next step after a node moved to another parent: until it does, each
+    // collider's nearest body stays the same but for those on a node whose body came
     // or went, which forget it (BodyCameOrWent).
     std::uint32_t m_bodyEpoch = 1;
     std::uint32_t m_hierarchySeen = 0;  // Node::HierarchyChanges() as of the last step

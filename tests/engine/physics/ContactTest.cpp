@@ -356,11 +356,13 @@ TEST_F(Contacts, ADestroyedBodyLeavesItsCollidersToTheNextBodyUp) {
     EXPECT_THAT(Take(), UnorderedElementsAre("turret:stay:rock", "rock:stay:turret", "ship:stay:rock"));
 }
 
-// A body coming to or going from a node without children changes only that node's
-// colliders: their contacts in the table must follow it at the next stay.
-TEST_F(Contacts, ABodyAddedToAChildlessNodeMidContactTakesOverItsStays) {
+// A body coming to or going from a node without colliders below it (here only a
+// trail) changes only that node's colliders: their contacts in the table must follow
+// it at the next stay.
+TEST_F(Contacts, ABodyAddedToANodeWithoutCollidersBelowMidContactTakesOverItsStays) {
     Node* ship = Make("ship", {0, 0}, 0);
     Node* turret = Make("turret", {0, 0}, 1, false, ship);
+    Make("trail", {0, 0}, 0, false, turret);
     Make("rock", {0, 0}, 1, false);
     Step();
     EXPECT_THAT(Take(), UnorderedElementsAre("turret:begin:rock", "ship:begin:rock", "rock:begin:turret"));
