@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "engine/core/CachedCast.h"
 #include "engine/core/Guarded.h"
@@ -250,14 +251,17 @@ void PhysicsSystem::BuildProxies() {
         ++m_bodyEpoch;
     }
     const CollisionMatrix& matrix = CollisionMatrix::Global();
-    // Sized for every collider and cut to those kept at the end: each proxy is
-    // written field by field in its place, where a record put together first and
-    // then pushed stalls on reading back its parts.
+    // Room for every collider, grown only, the first m_proxyCount in use: each proxy
+    // is written field by field in its place, where a record put together first and
+    // then pushed stalls on reading back its parts. (Cutting the lists to size would
+    // clear the room again at every step, many parked shots' worth.)
     const std::size_t most = m_colliders.members.size();
-    m_proxies.resize(most);
-    m_proxyShapes.resize(most);
-    m_layers.resize(most);
-    m_bounds.resize(most);
+    if (m_proxies.size() < most) {
+        m_proxies.resize(most);
+        m_proxyShapes.resize(most);
+        m_layers.resize(most);
+        m_bounds.resize(most);
+    }
     std::size_t n = 0;
     const auto fetchBody = [](const Collider& collider) { Prefetch(collider.m_stepBody); };
     Walk(m_colliders, fetchBody, [&](Collider& collider) {
@@ -282,10 +286,7 @@ void PhysicsSystem::BuildProxies() {
         m_bounds[n] = bounds;
         ++n;
     });
-    m_proxies.resize(n);
-    m_proxyShapes.resize(n);
-    m_layers.resize(n);
-    m_bounds.resize(n);
+    m_proxyCount = n;
 }
 
 void PhysicsSystem::FindTouching() {
@@ -294,7 +295,9 @@ void PhysicsSystem::FindTouching() {
     // The layer matrix is applied inside the broadphase, from the data its pair loop
     // already holds. Its pairs come in spatial order, so their proxies lie anywhere in
     // the list: gathered first, they are tested with the proxies fetched ahead.
-    m_broadphase.FindPairs(m_bounds, m_layers, [this](std::uint32_t i, std::uint32_t j) {
+    const std::span<const Aabb> bounds(m_bounds.data(), m_proxyCount);
+    const std::span<const Broadphase::Filter> layers(m_layers.data(), m_proxyCount);
+    m_broadphase.FindPairs(bounds, layers, [this](std::uint32_t i, std::uint32_t j) {
         m_candidates.push_back({i, j});
     });
     const std::size_t count = m_candidates.size();

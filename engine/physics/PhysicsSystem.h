@@ -132,6 +132,7 @@ private:
     std::vector<ProxyShape> m_proxyShapes;
     std::vector<Broadphase::Filter> m_layers;       // the layer bit and the layers it may touch
     std::vector<Aabb> m_bounds;
+    std::size_t m_proxyCount = 0;  // the proxies of this step: the first of each list
     std::vector<Candidate> m_candidates;
     std::vector<Found> m_found;
     RadixSorter<Found> m_foundSorter;
