@@ -110,26 +110,42 @@ void Broadphase::Build(std::span<const Aabb> boxes, std::span<const Filter> filt
     // stays in the cache; the entries are then written in order.
     // The occupied area drifts from call to call: grow with room to spare, so that a
     // crowd spreading out step by step does not reallocate at every step.
+    // Most objects cover one row or two, as good as at random: the passes take the
+    // second row without a branch, counting into a spare row above the grid and
+    // writing to a spare slot past the entries when there is none.
     const auto cells = static_cast<std::size_t>(columns * rows);
-    if (cells > m_cellEnd.capacity()) m_cellEnd.reserve(2 * cells);
-    m_cellEnd.assign(cells, 0);
+    const std::size_t counters = cells + static_cast<std::size_t>(columns);
+    if (counters > m_cellEnd.capacity()) m_cellEnd.reserve(2 * counters);
+    m_cellEnd.assign(counters, 0);
     for (const std::uint32_t i : m_inGrid) {
         const CellRange& r = m_ranges[i];
-        for (std::int32_t y = r.y0; y <= r.y1; ++y) ++m_cellEnd[CellKey(r.x0, y)];
+        const std::int32_t more = r.y1 - r.y0;  // rows past the first
+        const std::uint64_t first = CellKey(r.x0, r.y0);
+        ++m_cellEnd[first];
+        m_cellEnd[first + columns] += more > 0;
+        for (std::int32_t y = r.y0 + 2; y <= r.y1; ++y) ++m_cellEnd[CellKey(r.x0, y)];
     }
     std::uint32_t sum = 0;
     for (std::uint32_t& end : m_cellEnd) {
         sum += end;
         end = sum;
     }
-    if (m_slots.size() < m_entryCount) m_slots.resize(m_entryCount);
+    if (m_slots.size() < m_entryCount + 1) m_slots.resize(m_entryCount + 1);
+    const auto spare = static_cast<std::uint32_t>(m_entryCount);
     for (auto it = m_inGrid.rbegin(); it != m_inGrid.rend(); ++it) {
         const std::uint32_t i = *it;
         const CellRange& r = m_ranges[i];
-        for (std::int32_t y = r.y1; y >= r.y0; --y) {
+        const std::int32_t more = r.y1 - r.y0;
+        for (std::int32_t y = r.y1; y >= r.y0 + 2; --y) {
             const auto cell = static_cast<std::uint32_t>(CellKey(r.x0, y));
-            m_slots[--m_cellEnd[cell]] = {cell, i | (y == r.y0 ? FIRST_ROW_SLOT : 0)};
+            m_slots[--m_cellEnd[cell]] = {cell, i};
         }
+        const auto first = static_cast<std::uint32_t>(CellKey(r.x0, r.y0));
+        const auto second = static_cast<std::uint32_t>(first + columns);
+        const std::uint32_t end = m_cellEnd[second] - static_cast<std::uint32_t>(more > 0);
+        m_cellEnd[second] = end;
+        m_slots[more > 0 ? end : spare] = {second, i};
+        m_slots[--m_cellEnd[first]] = {first, i | FIRST_ROW_SLOT};
     }
     WriteEntries(m_slots);
 }
