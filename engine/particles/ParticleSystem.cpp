@@ -125,7 +125,11 @@ void ParticleSystem::OnCreate() {
     CatchUpActivation();
 }
 
-void ParticleSystem::OnDestroyed() { m_particles.clear(); }
+void ParticleSystem::OnDestroyed() {
+    m_particles.clear();
+    // Going ends its playing too, for a watcher that no longer looks at the system.
+    if (m_state == State::Playing && m_watcher && m_watcherComponent.Get()) m_watcher->PlayingChanged(false);
+}
 
 void ParticleSystem::CatchUpActivation() {
     const bool active = GetNode() && GetNode()->IsActiveInHierarchy() && !IsDestroyed();

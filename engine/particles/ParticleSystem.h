@@ -99,9 +99,10 @@ public:
     // active descendant.
     bool IsAlive(bool withChildren = true) const;
 
-    // Told whenever the system starts or stops playing (a pause counts as stopping), so
-    // that a component waiting for its end need not read the system at every step. One
-    // watcher a system; it is held by handle, so one that went is not told.
+    // Told whenever the system starts or stops playing (a pause counts as stopping, and
+    // so does the system's destruction while it plays), so that a component waiting for
+    // its end need not read the system at every step. One watcher a system; it is held
+    // by handle, so one that went is not told.
     class PlayingWatcher {
     public:
         virtual void PlayingChanged(bool playing) = 0;

@@ -24,10 +24,10 @@ void EffectBase::WatchSystem(ParticleSystem& system) {
 void EffectBase::OnPhysics() {
     // The system was taken from the particle object at the start, and destroying that
     // node destroys its components with it: a live system means a live object, so the
-    // object is not looked up again every step. Whether it still plays it tells us.
-    const bool systemLives = m_particleSystem.Get() != nullptr;
+    // object is not looked up again every step. Whether the system still plays (it is
+    // not playing once destroyed) it tells us, so neither is it.
     m_playTime += Time::DeltaTime();
-    if (!systemLives || !m_systemPlaying || m_playTime > m_longest) EffectDestroy();
+    if (!m_systemPlaying || m_playTime > m_longest) EffectDestroy();
 }
 
 void EffectBase::EffectDestroy() {

@@ -25,7 +25,7 @@ public:
 private:
     // What the per-step check needs of the system, kept here: the system is told to
     // report its playing state, and its longest life is taken when it (re)starts, so a
-    // step reads the system's handle and nothing of the system itself.
+    // step reads nothing of the system.
     void WatchSystem(engine::ParticleSystem& system);
 
     float m_playTime = 0;

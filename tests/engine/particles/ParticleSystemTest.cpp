@@ -265,6 +265,14 @@ TEST_F(ParticleTest, AWatcherHearsEveryStartAndEndOfPlayingAndAGoneOneNothing) {
     world.Step(0.05f);
     system->Play();  // told to nobody, and no crash
     EXPECT_TRUE(system->IsPlaying());
+
+    Node* child = Node::Create("Spark", node);
+    auto* going = child->AddComponent<ParticleSystem>();  // plays on creation
+    world.Step(0.05f);
+    going->SetPlayingWatcher(*log);
+    Destroy(child);  // going while it plays ends its playing
+    EXPECT_EQ(log->heard.back(), false);
+    EXPECT_EQ(log->heard.size(), 7u);
 }
 
 TEST_F(ParticleTest, SettingTheTimeBackReplaysItsBursts) {
