@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Random.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -128,7 +129,7 @@ void ParticleSystem::OnCreate() {
 void ParticleSystem::OnDestroyed() {
     m_particles.clear();
     // Going ends its playing too, for a watcher that no longer looks at the system.
-    if (m_state == State::Playing && m_watcher && m_watcherComponent.Get()) m_watcher->PlayingChanged(false);
+    if (m_state == State::Playing) TellWatcher(false);
 }
 
 void ParticleSystem::CatchUpActivation() {
@@ -173,8 +174,11 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::SetState(State state) {
     const bool wasPlaying = m_state == State::Playing;
     m_state = state;
-    if (wasPlaying == (state == State::Playing) || !m_watcher) return;
-    if (m_watcherComponent.Get()) m_watcher->PlayingChanged(!wasPlaying);
+    if (wasPlaying != (state == State::Playing)) TellWatcher(!wasPlaying);
+}
+
+void ParticleSystem::TellWatcher(bool playing) {
+    if (auto* watcher = CachedCast<PlayingWatcher>(m_watcher.Get())) watcher->PlayingChanged(playing);
 }
 
 void ParticleSystem::PlaySelf() {

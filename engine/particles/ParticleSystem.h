@@ -113,7 +113,6 @@ public:
     template <class W>
         requires std::is_base_of_v<Component, W> && std::is_base_of_v<PlayingWatcher, W>
     void SetPlayingWatcher(W& watcher) {
-        m_watcherComponent = &watcher;
         m_watcher = &watcher;
     }
 
@@ -167,6 +166,7 @@ public:
     float m_duration = 5;
     bool m_looping = true;
     bool m_emissionEnabled = true;
+    bool m_playOnCreate = true;
     SimulationSpace m_simulationSpace = SimulationSpace::Local;
     float m_rateOverTime = 10;  // particles a second
     List<ColorKey> m_colorOverLifetime;  // empty: unchanged
@@ -183,13 +183,13 @@ private:
     const char* StepFieldsEnd() const { return reinterpret_cast<const char*>(&m_sortedBursts + 1); }
 
 public:
-    bool m_playOnCreate = true;
     Range m_startLifetime{5, 5};
     Range m_startSpeed{5, 5};
     Range m_startSize{1, 1};
     Range m_startRotation{0, 0};
     ColorRange m_startColor;
     int m_maxParticles = 1000;
+    int m_sortingOrder = 0;
     List<Burst> m_bursts;
     Shape m_shape = Shape::Cone;
     float m_shapeRadius = 1;
@@ -197,7 +197,6 @@ public:
     float m_shapeRotation = 0;   // turns the emission axis (the node's up) by degrees
     std::shared_ptr<Sprite> m_sprite;
     std::string m_sortingLayerName = "Default";  // a name from SortingLayers::Names()
-    int m_sortingOrder = 0;
 
 private:
     // Calls act(ParticleSystem&) on this system and, withChildren, those below it
@@ -223,6 +222,7 @@ private:
     std::array<Vec3, 4> WorldCorners(const Particle& particle, Vec3 center, CornerFrame frame) const;
     // Every change of state goes through here, so the watcher hears of each.
     void SetState(State state);
+    void TellWatcher(bool playing);
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
     void RestartCycle();
@@ -279,8 +279,7 @@ private:
 
     friend class ParticleSystemManager;
 
-    Ref<Component> m_watcherComponent;
-    PlayingWatcher* m_watcher = nullptr;  // the same object as m_watcherComponent
+    Ref<Component> m_watcher;  // a PlayingWatcher
 };
 
 }  // namespace engine
