@@ -212,4 +212,32 @@ void Broadphase::WriteEntries(const std::vector<SlotT>& slots) {
     }
 }
 
+void Broadphase::PairsWithin(const Entry* list) {
+    std::size_t n = m_pairCount;
+    for (const Entry* first = list; first->cell != END; ++first) {
+        const std::uint64_t last = first->cell + first->columnsAhead;
+        for (const Entry* second = first + 1; second->cell <= last; ++second) Offer(*first, *second, n);
+    }
+    m_pairCount = n;
+}
+
+void Broadphase::PairsBetween(const Entry* crowd, const Entry* rest) {
+    // Of two overlapping entries in a row, the one in the later cell begins within
+    // the other's look; in the same cell, the crowd's entry looks.
+    std::size_t n = m_pairCount;
+    const Entry* from = rest;
+    for (const Entry* first = crowd; first->cell != END; ++first) {
+        while (from->cell < first->cell) ++from;
+        const std::uint64_t last = first->cell + first->columnsAhead;
+        for (const Entry* second = from; second->cell <= last; ++second) Offer(*first, *second, n);
+    }
+    from = crowd;
+    for (const Entry* first = rest; first->cell != END; ++first) {
+        while (from->cell <= first->cell) ++from;
+        const std::uint64_t last = first->cell + first->columnsAhead;
+        for (const Entry* second = from; second->cell <= last; ++second) Offer(*first, *second, n);
+    }
+    m_pairCount = n;
+}
+
 }  // namespace engine

@@ -103,11 +103,23 @@ private:
     // Writes the sorted entries, the crowd's first, each list ended by a sentinel.
     template <class SlotT>
     void WriteEntries(const std::vector<SlotT>& slots);
-    // Pairs within one sentinel-ended list, and between two.
-    template <class F>
-    static void PairsWithin(const Entry* list, F& onPair);
-    template <class F>
-    static void PairsBetween(const Entry* crowd, const Entry* rest, F& onPair);
+    // Pairs within one sentinel-ended list, and between two, added to m_pairs.
+    void PairsWithin(const Entry* list);
+    void PairsBetween(const Entry* crowd, const Entry* rest);
+    struct Pair {
+        std::uint32_t first, second;
+    };
+    // The pairs found in the grid by this call: the first m_pairCount. Each test
+    // writes its pair to the next place and counts it only when it is reported, so
+    // the pair loop has no branch on the test's outcome. Grows only.
+    std::vector<Pair> m_pairs;
+    std::size_t m_pairCount = 0;
+    // Writes the pair at m_pairs[n], n counting it when it is reported.
+    void Offer(const Entry& first, const Entry& second, std::size_t& n) {
+        if (n == m_pairs.size()) m_pairs.resize(2 * n + 256);
+        m_pairs[n] = {first.Index(), second.Index()};
+        n += Report(first, second);
+    }
     static bool Report(const Entry& first, const Entry& second) {
         // Without short cuts: the outcomes are as good as random to a branch
         // predictor.
@@ -186,8 +198,10 @@ private:
 template <class F>
 void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> filters, F&& onPair) {
     Build(boxes, filters);
-    PairsWithin(m_sorted.data() + m_restStart, onPair);
-    if (m_crowdBits != 0) PairsBetween(m_sorted.data(), m_sorted.data() + m_restStart, onPair);
+    m_pairCount = 0;
+    PairsWithin(m_sorted.data() + m_restStart);
+    if (m_crowdBits != 0) PairsBetween(m_sorted.data(), m_sorted.data() + m_restStart);
+    for (std::size_t k = 0; k < m_pairCount; ++k) onPair(m_pairs[k].first, m_pairs[k].second);
     const auto meets = [&filters](std::uint32_t i, std::uint32_t j) {
         return filters.empty() ||
                ((filters[i].meets & filters[j].bit) != 0 && (filters[j].meets & filters[i].bit) != 0);
@@ -199,35 +213,6 @@ void Broadphase::FindPairs(std::span<const Aabb> boxes, std::span<const Filter> 
             if (j == i || (m_isLarge[j] && j < i) || m_isLarge[j] == 2) continue;
             if (a.Overlaps(boxes[j]) && meets(i, j)) onPair(i, j);
         }
-    }
-}
-
-template <class F>
-void Broadphase::PairsWithin(const Entry* list, F& onPair) {
-    for (const Entry* first = list; first->cell != END; ++first) {
-        const std::uint64_t last = first->cell + first->columnsAhead;
-        for (const Entry* second = first + 1; second->cell <= last; ++second)
-            if (Report(*first, *second)) onPair(first->Index(), second->Index());
-    }
-}
-
-template <class F>
-void Broadphase::PairsBetween(const Entry* crowd, const Entry* rest, F& onPair) {
-    // Of two overlapping entries in a row, the one in the later cell begins within
-    // the other's look; in the same cell, the crowd's entry looks.
-    const Entry* from = rest;
-    for (const Entry* first = crowd; first->cell != END; ++first) {
-        while (from->cell < first->cell) ++from;
-        const std::uint64_t last = first->cell + first->columnsAhead;
-        for (const Entry* second = from; second->cell <= last; ++second)
-            if (Report(*first, *second)) onPair(first->Index(), second->Index());
-    }
-    from = crowd;
-    for (const Entry* first = rest; first->cell != END; ++first) {
-        while (from->cell <= first->cell) ++from;
-        const std::uint64_t last = first->cell + first->columnsAhead;
-        for (const Entry* second = from; second->cell <= last; ++second)
-            if (Report(*first, *second)) onPair(first->Index(), second->Index());
     }
 }
 
