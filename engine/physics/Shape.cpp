@@ -58,13 +58,6 @@ Shape Shape::Box(Vec2 center, Vec2 halfExtents, float degrees) {
     return s;
 }
 
-Aabb Shape::Bounds() const {
-    if (kind == Kind::Circle) return {center.x - radius, center.y - radius, center.x + radius, center.y + radius};
-    const float ex = halfExtents.x * std::fabs(axisX.x) + halfExtents.y * std::fabs(axisY.x);
-    const float ey = halfExtents.x * std::fabs(axisX.y) + halfExtents.y * std::fabs(axisY.y);
-    return {center.x - ex, center.y - ey, center.x + ex, center.y + ey};
-}
-
 bool Shape::Overlap(const Shape& a, const Shape& b) {
     if (a.kind == Kind::Circle) return b.kind == Kind::Circle ? CircleCircle(a, b) : CircleBox(a, b);
     return b.kind == Kind::Circle ? CircleBox(b, a) : BoxBox(a, b);

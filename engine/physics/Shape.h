@@ -33,7 +33,13 @@ struct Shape {
     // A box of the given half size turned by `degrees` about its centre.
     static Shape Box(Vec2 center, Vec2 halfExtents, float degrees);
 
-    Aabb Bounds() const;
+    // Inline: every collider's bounds are taken every step.
+    Aabb Bounds() const {
+        if (kind == Kind::Circle) return {center.x - radius, center.y - radius, center.x + radius, center.y + radius};
+        const float ex = halfExtents.x * std::fabs(axisX.x) + halfExtents.y * std::fabs(axisY.x);
+        const float ey = halfExtents.x * std::fabs(axisX.y) + halfExtents.y * std::fabs(axisY.y);
+        return {center.x - ex, center.y - ey, center.x + ex, center.y + ey};
+    }
     static bool Overlap(const Shape& a, const Shape& b);
 };
 
