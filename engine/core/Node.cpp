@@ -20,7 +20,6 @@ bool Node::IsLive(const Component* component) { return !component->IsDestroyed()
 Node::Node(NodeName name) : m_name(name ? std::move(name) : MakeName({})) {}
 Node::~Node() {
     // Children and components go first, while this node still exists for them.
-    PrefetchParts();
     m_children.Clear();
     m_components.clear();
 }
@@ -67,7 +66,6 @@ void Node::SetActive(bool active) {
 void Node::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && m_activeSelf && !IsDestroyed();
     if (now != m_activeInHierarchy) {
-        PrefetchParts();
         m_activeInHierarchy = now;
         World::Current().NodeActivityChanged(*this, now);
     }

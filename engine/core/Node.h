@@ -190,13 +190,6 @@ public:
         __builtin_prefetch(&m_activeSelf);
         __builtin_prefetch(&m_localScale);
     }
-    // Asks for each component and the first child at once, ahead of a walk that visits
-    // them all (destroying, parking, reclaiming an instance): their misses overlap
-    // instead of coming one after another.
-    void PrefetchParts() const {
-        for (const auto& component : m_components) __builtin_prefetch(component.get());
-        m_children.PrefetchFront();
-    }
 
 private:
     friend class World;

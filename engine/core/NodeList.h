@@ -61,10 +61,6 @@ public:
     std::size_t Size() const { return m_size; }
     Node* Front() const { return m_first ? m_first->node : nullptr; }
     Node* Back() const { return m_last ? m_last->node : nullptr; }
-    // Asks for the first node's link (and the node data around it) ahead of a walk.
-    void PrefetchFront() const {
-        if (m_first) __builtin_prefetch(m_first);
-    }
 
     // Puts the node before `before` (a node of this list), or last when it is null.
     void Insert(std::unique_ptr<Node> node, Node* before = nullptr);

@@ -175,7 +175,6 @@ void World::DestroyComponent(Component& component) {
 
 void World::DestroyNode(Node& node) {
     if (node.IsDestroyed()) return;
-    node.PrefetchParts();
     // By index: destruction steps may add components or children while we walk.
     for (std::size_t i = 0; i < node.m_components.size(); ++i) DestroyComponent(*node.m_components[i]);
     for (Node* child : node.m_children) DestroyNode(*child);
