@@ -3,12 +3,19 @@
 // choosing and chasing targets. One frame is one world step of 0.02 s, so each
 // frame holds exactly one physics step (moves, contacts, hits).
 //
-// The harness keeps the number of live bullets of each kind constant: after every
-// frame it fires, through real shot entries, as many as have left play. Its own
-// counting runs with the clock paused. Heap allocations made inside the measured
+// The harness keeps the number of live bullets constant (500 a scale step: 300 player
+// shots, 40 homing missiles, 25 lasers, 4 clusters, the rest enemy fragments): after
+// every frame it fires, through real shot entries, as many as have left play. The
+// clusters' bursts make most of the fragments, so the harness fires fragments only to
+// fill what the clusters leave of the total; with more clusters their bursts alone
+// would push the frame past its bullet count (a burst on top of a full quota still
+// overshoots it for a moment: a frame starts with about 2 % more on average and ends
+// with about 0.5 % fewer, the figure it reports). Its own counting runs with the
+// clock paused. Heap allocations made inside the measured
 // part are counted (bench/support/AllocationCount.h) and reported per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -44,7 +51,7 @@ constexpr Rect FIELD{-360, -640, 720, 1280};
 struct Kind {
     const char* path;
     BulletGenerator::SHOT_CHARA side;
-    int live;  // wanted number in the air
+    int live;  // wanted number in the air; 0: whatever the others leave of the total
     BulletGeneratorInfo entry;
     std::string cloneName;
     int counted = 0;
@@ -52,7 +59,7 @@ struct Kind {
 
 class CombatScene {
 public:
-    explicit CombatScene(int scale) {
+    explicit CombatScene(int scale) : m_total(500 * scale) {
         Log::SetSink(&m_quiet);
         RegisterGameTypes();
         LoadProjectSettings();
@@ -70,9 +77,9 @@ public:
 
         m_kinds = {Kind{"Prefab/GameMain/Bullet/CharaShot", BulletGenerator::CHARA, 300 * scale, {}, {}},
                    Kind{"Prefab/GameMain/Bullet/CharaHoming", BulletGenerator::CHARA, 40 * scale, {}, {}},
-                   Kind{"Prefab/GameMain/Bullet/EnemyFragment", BulletGenerator::ENEMY, 120 * scale, {}, {}},
+                   Kind{"Prefab/GameMain/Bullet/EnemyFragment", BulletGenerator::ENEMY, 0, {}, {}},
                    Kind{"Prefab/GameMain/Bullet/EnemyLaser", BulletGenerator::ENEMY, 25 * scale, {}, {}},
-                   Kind{"Prefab/GameMain/Bullet/EnemyCluster", BulletGenerator::ENEMY, 15 * scale, {}, {}}};
+                   Kind{"Prefab/GameMain/Bullet/EnemyCluster", BulletGenerator::ENEMY, 4 * scale, {}, {}}};
         for (Kind& kind : m_kinds) {
             kind.entry.m_bulletTemplate = Resources::Load<NodeTemplate>(kind.path);
             kind.entry.m_angleType = BulletGeneratorInfo::GLOBAL;
@@ -118,11 +125,10 @@ public:
         return total;
     }
     int m_effects = 0;
-    int m_fragments = 0;
 
     void Count() {
         for (Kind& kind : m_kinds) kind.counted = 0;
-        m_effects = m_fragments = 0;
+        m_effects = 0;
         for (const Node* child : m_bullets->Children()) {
             if (!child->IsActiveSelf()) continue;
             const std::string& name = child->Name();
@@ -138,8 +144,12 @@ public:
 private:
     // Fires what has left play, from random points along the field edge of its side.
     void Refill() {
+        int others = 0;
+        for (const Kind& kind : m_kinds)
+            if (kind.live > 0) others += std::max(kind.counted, kind.live);
         for (Kind& kind : m_kinds) {
-            for (int n = kind.counted; n < kind.live; ++n) {
+            const int wanted = kind.live > 0 ? kind.live : m_total - others;
+            for (int n = kind.counted; n < wanted; ++n) {
                 const bool player = kind.side == BulletGenerator::CHARA;
                 m_origin->SetPosition({m_random.Range(-340.0f, 340.0f), player ? m_random.Range(-620.0f, -300.0f)
                                                                               : m_random.Range(300.0f, 620.0f)});
@@ -157,6 +167,7 @@ private:
         void Write(LogLevel, std::string_view) override {}
     } m_quiet;
     World m_world;
+    int m_total;
     Random m_random{7};
     MainScene* m_main = nullptr;
     Node* m_enemyField = nullptr;
