@@ -339,12 +339,14 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitte
         const Vec3 scale = shared.scale;
         const Vec2 scaled{offset.x * scale.x, offset.y * scale.y};
         particle.position = emitterPosition + Vec3(emitterTurn(scaled));
-        particle.velocity = Vec3(emitterTurn(direction) * speed);
+        particle.velocity = emitterTurn(direction) * speed;
     } else {
         particle.position = Vec3(offset);
-        particle.velocity = Vec3(direction * speed);
+        particle.velocity = direction * speed;
     }
-    particle.position += particle.velocity * age;
+    // The plane only: a z that always moved by 0 stays as it is.
+    particle.position.x += particle.velocity.x * age;
+    particle.position.y += particle.velocity.y * age;
     particle.age = age;
     particle.rotation = Draw(m_startRotation);
     particle.startSize = Draw(m_startSize);
@@ -385,7 +387,8 @@ void ParticleSystem::Simulate(float deltaTime) {
             anyDead = true;
             continue;
         }
-        particle.position += particle.velocity * dt;
+        particle.position.x += particle.velocity.x * dt;
+        particle.position.y += particle.velocity.y * dt;
     }
     if (anyDead) std::erase_if(m_particles, dead);
     // A stopped system makes nothing, and playing again starts its path anew: where

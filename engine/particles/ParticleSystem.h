@@ -69,14 +69,17 @@ public:
         float size = 1;  // multiplies the start size
     };
 
+    // A busy frame has some twenty thousand, streamed through the cache each step:
+    // nothing is kept that is always the same (a velocity's z is 0, emitters turn in the
+    // plane only). Ageing and moving read the first 28 bytes.
     struct Particle {
         Vec3 position;  // in the simulation space
-        Vec3 velocity;  // units a second, in the simulation space
+        Vec2 velocity;  // units a second, in the simulation space
+        float age = 0;
+        float lifetime = 1;
         float rotation = 0;  // degrees
         float startSize = 1;
         Color startColor = Color::White();
-        float age = 0;
-        float lifetime = 1;
         // Current values, after the over-lifetime changes.
         float size = 1;
         Color color = Color::White();

@@ -348,7 +348,7 @@ TEST_F(ParticleTest, ShapesPlaceAndAimParticles) {
         ASSERT_EQ(system->ParticleCount(), 200);
         float minX = 1e9f, maxX = -1e9f;
         for (const auto& p : system->Particles()) {
-            const Vec2 v = p.velocity.XY();
+            const Vec2 v = p.velocity;
             EXPECT_NEAR(v.Length(), 3.0f, 1e-3f);
             const Vec2 from = p.position.XY() - v * p.age;  // where it was born
             EXPECT_LE(from.Length(), c.radius + 1e-3f);
