@@ -8,7 +8,6 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
@@ -20,18 +19,6 @@ void Random::Seed(std::uint64_t seed) {
     if ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0) m_state[0] = 1;
 }
 
-std::uint32_t Random::NextUInt() {
-    const std::uint32_t result = Rotl(m_state[1] * 5, 7) * 9;
-    const std::uint32_t t = m_state[1] << 9;
-    m_state[2] ^= m_state[0];
-    m_state[3] ^= m_state[1];
-    m_state[1] ^= m_state[2];
-    m_state[0] ^= m_state[3];
-    m_state[2] ^= t;
-    m_state[3] = Rotl(m_state[3], 11);
-    return result;
-}
-
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
@@ -39,10 +26,6 @@ int Random::Range(int min, int maxExclusive) {
     const std::uint64_t pick = (static_cast<std::uint64_t>(NextUInt()) * span) >> 32;
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(pick));
 }
-
-float Random::Value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1); }
-
-float Random::Range(float min, float maxInclusive) { return min + (maxInclusive - min) * Value(); }
 
 Random& Random::Gameplay() {
     static Random random(1);

@@ -35,14 +35,15 @@ constexpr int HARD_PARTICLE_CAP = 100000;
 
 [[gnu::always_inline]] inline Vec2 Rotate(Vec2 v, float degrees) { return Turn(degrees)(v); }
 
-float Draw(const ParticleSystem::Range& range) {
+// From the visual stream, which the caller looked up once for all its draws.
+float Draw(Random& random, const ParticleSystem::Range& range) {
     if (!(range.max > range.min)) return range.min;
-    return Random::Visual().Range(range.min, range.max);
+    return random.Range(range.min, range.max);
 }
 
-Color Draw(const ParticleSystem::ColorRange& range) {
+Color Draw(Random& random, const ParticleSystem::ColorRange& range) {
     if (range.min == range.max) return range.min;
-    return Mathf::Lerp(range.min, range.max, Random::Visual().Value());
+    return Mathf::Lerp(range.min, range.max, random.Value());
 }
 
 // Linear between the keys around t (keys in any order); the nearest key outside.
@@ -304,14 +305,14 @@ ParticleSystem::EmitShared::EmitShared(const ParticleSystem& system)
 
 void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitterTurn, const EmitShared& shared) {
     if (static_cast<int>(m_particles.size()) >= shared.maxParticles) return;
+    Random& random = Random::Visual();
     Particle particle;
-    particle.lifetime = std::max(Draw(m_startLifetime), MIN_LIFETIME);
+    particle.lifetime = std::max(Draw(random, m_startLifetime), MIN_LIFETIME);
     if (age >= particle.lifetime) return;  // born and gone within this step
 
     // The shape in its own frame, emission axis up.
     Vec2 offset{};
     Vec2 direction{0, 1};
-    Random& random = Random::Visual();
     const float radius = std::max(m_shapeRadius, 0.0f);
     switch (m_shape) {
         case Shape::Point: direction = Rotate({0, 1}, random.Range(0.0f, 360.0f)); break;
@@ -333,7 +334,7 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitte
     }
     offset = shared.shapeTurn(offset);
     direction = shared.shapeTurn(direction);
-    const float speed = Draw(m_startSpeed);
+    const float speed = Draw(random, m_startSpeed);
 
     if (m_simulationSpace == SimulationSpace::World) {
         const Vec3 scale = shared.scale;
@@ -348,9 +349,9 @@ void ParticleSystem::EmitOne(float age, Vec3 emitterPosition, const Turn& emitte
     particle.position.x += particle.velocity.x * age;
     particle.position.y += particle.velocity.y * age;
     particle.age = age;
-    particle.rotation = Draw(m_startRotation);
-    particle.startSize = Draw(m_startSize);
-    particle.startColor = Draw(m_startColor);
+    particle.rotation = Draw(random, m_startRotation);
+    particle.startSize = Draw(random, m_startSize);
+    particle.startColor = Draw(random, m_startColor);
     if (m_particles.capacity() == 0) m_particles.reserve(ExpectedParticles());
     m_particles.push_back(particle);
 }
