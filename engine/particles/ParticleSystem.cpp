@@ -79,21 +79,28 @@ public:
         }
     }
     bool Empty() const { return m_keys.empty(); }
+    // None, or the usual pair at 0 and 1: what AtStartToEnd reads.
+    bool Simple() const { return m_keys.empty() || m_startToEnd; }
+
+    // At for the pair at 0 and 1 and a t already clamped to 0..1 (or NaN), to the bit:
+    // without the tests of the list's order and kind at every particle.
+    template <class Value, class Get, class Mix>
+    [[gnu::always_inline]] Value AtStartToEnd(float t, Value fallback, Get get, Mix mix) const {
+        if (std::isnan(t)) return fallback;  // no key is before or after it
+        // The walk below would pick these keys, and between 0 and 1 the fraction
+        // (t - 0) / (1 - 0) is t itself, to the bit. The pair is read from copies, which
+        // a particle's writes cannot overlap, so a loop keeps it in registers.
+        if (t <= 0) return get(m_first);
+        if (t >= 1) return get(m_last);
+        return mix(get(m_first), get(m_last), t);
+    }
 
     // Always inline, as MixColors is.
     template <class Value, class Get, class Mix>
     [[gnu::always_inline]] Value At(float t, Value fallback, Get get, Mix mix) const {
         if (!m_inOrder) return Evaluate(m_keys, t, fallback, get, mix);
+        if (m_startToEnd) return AtStartToEnd(t, fallback, get, mix);
         if (std::isnan(t)) return fallback;  // no key is before or after it
-        if (m_startToEnd) {
-            // The usual pair, birth to death: the walk below would pick these keys, and
-            // between 0 and 1 the fraction (t - 0) / (1 - 0) is t itself, to the bit. The
-            // pair is read from copies, which a particle's writes cannot overlap, so a
-            // loop keeps it in registers.
-            if (t <= 0) return get(m_first);
-            if (t >= 1) return get(m_last);
-            return mix(get(m_first), get(m_last), t);
-        }
         const std::size_t count = m_keys.size();
         std::size_t after = 0;
         while (after < count && m_keys[after].time < t) ++after;
@@ -259,9 +266,12 @@ namespace {
 // Mathf::Lerp of two colours, the same arithmetic, always inline: GCC passes a colour
 // to or from a call in two halves through the stack and reads it back whole, a stall
 // that made a step of many particles twice as slow whenever it chose not to inline.
-[[gnu::always_inline]] inline Color MixColors(Color a, Color b, float t) {
-    t = Mathf::Clamp01(t);
+// For a t already in 0..1 (or NaN), which clamping would leave as it is.
+[[gnu::always_inline]] inline Color MixClampedColors(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+[[gnu::always_inline]] inline Color MixColors(Color a, Color b, float t) {
+    return MixClampedColors(a, b, Mathf::Clamp01(t));
 }
 
 // Both over-lifetime lists, read once a step for all its particles.
@@ -276,20 +286,31 @@ public:
         // A copy of its own: the particles' writes cannot overlap it, so the keys are not
         // read again for every particle.
         const Looks looks = *this;
-        for (auto& particle : particles) looks.Apply(particle);
+        // The usual lists get a loop of their own, which tests nothing of them per particle.
+        if (looks.m_colors.Simple() && looks.m_sizes.Simple())
+            for (auto& particle : particles) looks.Apply<true>(particle);
+        else
+            for (auto& particle : particles) looks.Apply<false>(particle);
     }
 
 private:
+    template <bool SIMPLE>
     [[gnu::always_inline]] void Apply(ParticleSystem::Particle& particle) const {
         const float t = Mathf::Clamp01(particle.age / particle.lifetime);
+        const auto colorOf = [](const auto& k) { return k.color; };
+        const auto sizeOf = [](const auto& k) { return k.size; };
+        const auto mixSizes = [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); };
+        const auto mixColors = [](Color a, Color b, float f) { return MixColors(a, b, f); };
+        const auto mixClampedColors = [](Color a, Color b, float f) { return MixClampedColors(a, b, f); };
         particle.color = particle.startColor;
         if (!m_colors.Empty())
-            particle.color = particle.startColor * m_colors.At(t, Color::White(), [](const auto& k) { return k.color; },
-                                                               [](Color a, Color b, float f) { return MixColors(a, b, f); });
+            particle.color = particle.startColor *
+                             (SIMPLE ? m_colors.AtStartToEnd(t, Color::White(), colorOf, mixClampedColors)
+                                     : m_colors.At(t, Color::White(), colorOf, mixColors));
         particle.size = particle.startSize;
         if (!m_sizes.Empty())
-            particle.size = particle.startSize * m_sizes.At(t, 1.0f, [](const auto& k) { return k.size; },
-                                                            [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
+            particle.size = particle.startSize * (SIMPLE ? m_sizes.AtStartToEnd(t, 1.0f, sizeOf, mixSizes)
+                                                         : m_sizes.At(t, 1.0f, sizeOf, mixSizes));
     }
 
     LifetimeKeys<ParticleSystem::ColorKey> m_colors;

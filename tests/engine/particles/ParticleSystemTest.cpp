@@ -463,6 +463,12 @@ const KeyOrderCase KEY_ORDER_CASES[] = {
      {{0.5f, 1}, {0.5f, 3}},
      {1, 0.2f, 0.2f},
      {1, 3, 3}},
+    // The usual pair for one list and not the other: each list read its own way.
+    {"ABirthToDeathPairBesideOtherKeys",
+     {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}},
+     {{0, 0}, {0.5f, 8}, {1, 0}},
+     {0.75f, 0.5f, 0.25f},
+     {4, 8, 4}},
     {"OneKeyHoldsThroughout", {{0.3f, {1, 1, 1, 0.4f}}}, {{0.9f, 5}}, {0.4f, 0.4f, 0.4f}, {5, 5, 5}},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, LooksKeyOrderTest, testing::ValuesIn(KEY_ORDER_CASES),
