@@ -206,13 +206,14 @@ private:
     // (inactive ones included), each caught up with its node's activity first.
     template <class F>
     void ForTargets(bool withChildren, F&& act) {
-        bool inTree = false;
+        // The walk of the node's tree starts at this system's own node and passes every
+        // component there that is not destroyed: this one among them, unless it is.
+        const bool walk = withChildren && GetNode();
+        const bool inTree = walk && !IsDestroyed();
         const auto each = [&](auto&& f) {
             if (!inTree) f(*this);
-            if (withChildren && GetNode()) GetNode()->ForEachComponentInChildren<ParticleSystem>(true, f);
+            if (walk) GetNode()->ForEachComponentInChildren<ParticleSystem>(true, f);
         };
-        if (withChildren && GetNode())
-            GetNode()->ForEachComponentInChildren<ParticleSystem>(true, [&](ParticleSystem& s) { inTree |= (&s == this); });
         each([](ParticleSystem& s) { s.CatchUpActivation(); });
         each(act);
     }
