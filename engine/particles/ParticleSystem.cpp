@@ -70,13 +70,15 @@ template <class Key>
 class LifetimeKeys {
 public:
     explicit LifetimeKeys(std::span<const Key> keys) : m_keys(keys) {
-        for (std::size_t i = 0; i < keys.size() && m_inOrder; ++i)
-            m_inOrder = !std::isnan(keys[i].time) && (i == 0 || keys[i - 1].time <= keys[i].time);
         m_startToEnd = keys.size() == 2 && keys[0].time == 0 && keys[1].time == 1;
         if (m_startToEnd) {
+            // In order, plainly: no walk over them at every step.
             m_first = keys[0];
             m_last = keys[1];
+            return;
         }
+        for (std::size_t i = 0; i < keys.size() && m_inOrder; ++i)
+            m_inOrder = !std::isnan(keys[i].time) && (i == 0 || keys[i - 1].time <= keys[i].time);
     }
     bool Empty() const { return m_keys.empty(); }
     // None, or the usual pair at 0 and 1: what AtStartToEnd reads.
