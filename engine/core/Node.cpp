@@ -272,6 +272,9 @@ Vec3 Node::TransformPoint(Vec3 local) const {
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     const Vec3 inParent = m_parent ? m_parent->InverseTransformPoint(world) : world;
     const Vec3 unrotated = Turn(-m_localRotation)(inParent - m_localPosition);
+    // Most nodes are unscaled, and a product with 1 is the number itself: the three
+    // divisions are left out for them, the result the same to the bit.
+    if (m_localScale.x == 1 && m_localScale.y == 1 && m_localScale.z == 1) return unrotated;
     return {unrotated.x * SafeInverse(m_localScale.x), unrotated.y * SafeInverse(m_localScale.y),
             unrotated.z * SafeInverse(m_localScale.z)};
 }

@@ -48,8 +48,7 @@ void StartFade(MainScene* listener, FadeManager::FADE_STATE state) {
 
 }  // namespace
 
-MainScene* MainScene::Instance() {
-    if (MainScene* registered = instance.Get()) return registered;
+MainScene* MainScene::HandOutDetached() {
     MainScene* detached = Detached();
     // Back to the defaults each time it is handed out anew.
     detached->m_state = START_INIT;

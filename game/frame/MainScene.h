@@ -37,8 +37,12 @@ public:
     enum STATE : int { START_INIT = 0, START = 1, MAIN = 2, END_WAIT = 3, END = 4 };
     enum BUTTON_ID : int { BTN_BLANK = 0, BTN_SOUND = 1, BTN_POUSE = 2, BTN_TITLE = 3 };
 
-    // The registered controller, or the detached default one.
-    static MainScene* Instance();
+    // The registered controller, or the detached default one. Inline: every bullet
+    // asks for it each tick.
+    static MainScene* Instance() {
+        if (MainScene* registered = instance.Get()) return registered;
+        return HandOutDetached();
+    }
 
     void OnCreate() override;
     void OnStart() override;
@@ -92,6 +96,7 @@ private:
     bool m_fallbackTried = false;
 
     inline static engine::Ref<MainScene> instance;
+    static MainScene* HandOutDetached();
 };
 
 }  // namespace game

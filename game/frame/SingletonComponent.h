@@ -20,19 +20,17 @@ template <class T>
 class SingletonComponent : public engine::Component {
 public:
     // The instance, or none (with a warning in the log on every such call).
+    // The found instance is answered inline (bullets ask each tick); the search and
+    // the warning stay out of line.
     static T* Instance() {
-        T* found = TryInstance();
-        if (!found) engine::Log::Warning("SingletonComponent : " + TypeNameOfT() + "is Nothing");
-        return found;
+        if (T* found = instance.Get()) return found;
+        return SearchInstance(true);
     }
 
     // The same lookup without the warning, for services that may be absent.
     static T* TryInstance() {
-        if (!instance && !knownAbsent) {
-            instance = engine::World::Current().FindObjectOfType<T>();
-            knownAbsent = !instance;
-        }
-        return instance.Get();
+        if (T* found = instance.Get()) return found;
+        return knownAbsent ? nullptr : SearchInstance(false);
     }
 
     // The creation step: a copy that is not the instance removes its whole node.
@@ -50,6 +48,15 @@ protected:
     }
 
 private:
+    [[gnu::noinline]] static T* SearchInstance(bool warn) {
+        if (!knownAbsent) {
+            instance = engine::World::Current().FindObjectOfType<T>();
+            knownAbsent = !instance;
+        }
+        T* found = instance.Get();
+        if (!found && warn) engine::Log::Warning("SingletonComponent : " + TypeNameOfT() + "is Nothing");
+        return found;
+    }
     static std::string TypeNameOfT() {
         if (const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(typeid(T))) return info->name;
         return typeid(T).name();
