@@ -249,6 +249,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_node = this;
     m_components.push_back(std::move(component));
+    if (m_ignoredContactSteps != 0) ++s_contactStepsForgotten;
     m_ignoredContactSteps = 0;
     World::Current().ComponentAttached(*raw);
     return raw;

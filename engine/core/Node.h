@@ -112,6 +112,9 @@ public:
     // skips them from then on. A component joining forgets them.
     unsigned char IgnoredContactSteps() const { return m_ignoredContactSteps; }
     void IgnoreContactSteps(unsigned char steps) { m_ignoredContactSteps |= steps; }
+    // Counts the nodes, in every world, that forgot contact steps they had learned to
+    // skip: what was learned of any node stays true while this does not change.
+    static std::uint32_t ContactStepsForgotten() { return s_contactStepsForgotten; }
 
     template <class T>
     T* GetComponent() const {
@@ -233,6 +236,7 @@ private:
     std::string m_tag = "Untagged";
 
     static inline std::uint32_t s_hierarchyChanges = 0;
+    static inline std::uint32_t s_contactStepsForgotten = 0;
     static inline std::uint32_t s_treeOrderChanges = 0;
 };
 

@@ -366,6 +366,7 @@ void PhysicsSystem::UpdateContacts() {
             // The key names both colliders, and while no body has come or gone each
             // one's body is the same: most stays need not look at their proxies.
             if (kept.a.bodyEpoch == m_bodyEpoch && kept.b.bodyEpoch == m_bodyEpoch) continue;
+            kept.quiet = false;  // a side may have another body node now
             SetSide(kept.a, a);
             SetSide(kept.b, b);
         } else {
@@ -413,15 +414,38 @@ void PhysicsSystem::Dispatch() {
         // The receivers told first are the nodes and the colliders themselves.
         if (i + PREFETCH_OBJECT < m_contacts.size()) {
             const Contact& ahead = m_contacts[i + PREFETCH_OBJECT];
-            Prefetch(ahead.a.node);
-            Prefetch(ahead.b.node);
-            Prefetch(ahead.a.collider);
-            Prefetch(ahead.b.collider);
+            if (!IsQuiet(ahead)) {
+                Prefetch(ahead.a.node);
+                Prefetch(ahead.b.node);
+                Prefetch(ahead.a.collider);
+                Prefetch(ahead.b.collider);
+            }
         }
-        Deliver(m_contacts[i]);
+        Contact& contact = m_contacts[i];
+        if (IsQuiet(contact)) continue;
+        Deliver(contact);
+        NoteIfQuiet(contact);
     }
     m_dispatching = false;
     DropDeadContacts();
+}
+
+bool PhysicsSystem::IsQuiet(const Contact& contact) {
+    // A quiet contact's next begin is a new contact, so only stays are passed over.
+    return contact.quiet && contact.event == Event::Stay && contact.quietSince == Node::ContactStepsForgotten();
+}
+
+void PhysicsSystem::NoteIfQuiet(Contact& contact) {
+    // Both colliders are alive and active while the contact is not dead, and so are
+    // their nodes and body nodes (a body node is the collider's node or above it): a
+    // node that ignores stays now does so until it forgets, which the count tells.
+    if (contact.dead) return;
+    const auto ignoresStay = [](const Node* node) {
+        return !node || (node->IgnoredContactSteps() & Component::IDLE_CONTACT_STAY) != 0;
+    };
+    contact.quiet = ignoresStay(contact.a.node) && ignoresStay(contact.a.bodyNodeRaw) && ignoresStay(contact.b.node) &&
+                    ignoresStay(contact.b.bodyNodeRaw);
+    contact.quietSince = Node::ContactStepsForgotten();
 }
 
 void PhysicsSystem::Deliver(Contact& contact) {

@@ -55,6 +55,11 @@ private:
         Side a, b;
         Event event = Event::Begin;
         bool dead = false;  // ended by a collider going away during this step
+        // No node of either side took the stay when last told, as of
+        // Node::ContactStepsForgotten() == quietSince: its stays need not be told
+        // (nor its nodes read) while that holds.
+        bool quiet = false;
+        std::uint32_t quietSince = 0;
     };
     struct PendingEnd {
         Contact contact;
@@ -111,6 +116,8 @@ private:
     void DropDeadContacts();
     void Dispatch();
     void Deliver(Contact& contact);
+    static bool IsQuiet(const Contact& contact);
+    static void NoteIfQuiet(Contact& contact);
     void DeliverEnd(const Contact& contact, const Collider* gone, bool goneSideReceives);
     void FlushPendingEnds();
     void EndContactsOf(Collider& collider);

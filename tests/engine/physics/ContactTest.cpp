@@ -463,6 +463,39 @@ TEST_F(Contacts, NodesThatTookNoContactsHearThemOnceAReceiverJoins) {
                                              "ship:stay:rock", "rock:stay:hull"));
 }
 
+// Stays of contacts whose nodes all took none are passed over without reading the
+// nodes; whatever may make one of them take stays again must be heard at once.
+TEST_F(Contacts, PassedOverStaysAreToldAgainOnceAnyNodeOfTheirsMayTakeThem) {
+    const auto bare = [](const std::string& name, Vec2 position, Node* parent = nullptr) {
+        Node* node = Node::Create(name, parent);
+        node->SetPosition(position);
+        node->AddComponent<CircleCollider>()->SetRadius(1);
+        return node;
+    };
+    // The first pair is told first in a step (its colliders are the older).
+    Node* teller = Make("teller", {50, 0}, 1);
+    bare("far", {50, 0});
+    Node* ship = Node::Create("ship");
+    bare("hull", {0, 0}, ship);
+    Node* rock = bare("rock", {0, 0});
+    rock->AddComponent<RigidBody>();
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_THAT(Take(), ElementsAre("teller:begin:far", "teller:stay:far", "teller:stay:far"));
+    // A receiver added by a callback told earlier in the same step hears this step's stay.
+    Recorder(teller)->onStay = [&](Collider&) { Recorder(rock); };
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("teller:stay:far", "rock:stay:hull"));
+    Recorder(teller)->onStay = nullptr;
+    world.Destroy(rock->GetComponent<ContactRecorder>());
+    for (int i = 0; i < 3; ++i) Step();
+    Take();
+    // A body joining above a collider, on a node that has a receiver.
+    ship->AddComponent<RigidBody>();
+    Recorder(ship);
+    Step();
+    EXPECT_THAT(Take(), ElementsAre("teller:stay:far", "ship:stay:rock"));
+}
+
 TEST_F(Contacts, AReceiverOfBeginsOnlyHearsEveryBeginAndLaterReceiversTheRest) {
     struct BeginCounter : Component {
         int begins = 0;
