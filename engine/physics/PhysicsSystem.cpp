@@ -262,6 +262,7 @@ void PhysicsSystem::BuildProxies() {
         m_layers.resize(most);
         m_bounds.resize(most);
     }
+    m_proxiesForgotten = Node::ContactStepsForgotten();
     std::size_t n = 0;
     const auto fetchBody = [](const Collider& collider) { Prefetch(collider.m_stepBody); };
     Walk(m_colliders, fetchBody, [&](Collider& collider) {
@@ -282,6 +283,8 @@ void PhysicsSystem::BuildProxies() {
         proxy.collider = &collider;
         proxy.node = node;
         proxy.bodyNode = body ? body->GetNode() : nullptr;
+        // Another body node is not read for this: its steps count as taken.
+        proxy.ignored = proxy.bodyNode && proxy.bodyNode != node ? 0 : node->IgnoredContactSteps();
         m_layers[n] = {std::uint32_t{1} << layer, meets};
         m_bounds[n] = bounds;
         ++n;
@@ -366,15 +369,16 @@ void PhysicsSystem::UpdateContacts() {
             // The key names both colliders, and while no body has come or gone each
             // one's body is the same: most stays need not look at their proxies.
             if (kept.a.bodyEpoch == m_bodyEpoch && kept.b.bodyEpoch == m_bodyEpoch) continue;
-            kept.quiet = false;  // a side may have another body node now
             SetSide(kept.a, a);
             SetSide(kept.b, b);
+            TakeIgnored(kept, a, b);
         } else {
             Contact& fresh = m_next.emplace_back();
             fresh.key = found.key;
             fresh.event = Event::Begin;
             SetSide(fresh.a, a);
             SetSide(fresh.b, b);
+            TakeIgnored(fresh, a, b);
             ++a.collider->m_contactCount;
             ++b.collider->m_contactCount;
         }
@@ -402,10 +406,12 @@ void PhysicsSystem::Dispatch() {
     for (std::size_t i = 0; i < m_ended.size(); ++i) {
         if (i + PREFETCH_OBJECT < m_ended.size()) {
             const Contact& ahead = m_ended[i + PREFETCH_OBJECT];
-            Prefetch(ahead.a.node);
-            Prefetch(ahead.b.node);
+            if (!Ignores(ahead, Component::IDLE_CONTACT_END)) {
+                Prefetch(ahead.a.node);
+                Prefetch(ahead.b.node);
+            }
         }
-        DeliverEnd(m_ended[i], nullptr, false);
+        if (!Ignores(m_ended[i], Component::IDLE_CONTACT_END)) DeliverEnd(m_ended[i], nullptr, false);
     }
     m_ended.clear();
     // The table does not grow while callbacks run (a collider going away only marks
@@ -414,7 +420,7 @@ void PhysicsSystem::Dispatch() {
         // The receivers told first are the nodes and the colliders themselves.
         if (i + PREFETCH_OBJECT < m_contacts.size()) {
             const Contact& ahead = m_contacts[i + PREFETCH_OBJECT];
-            if (!IsQuiet(ahead)) {
+            if (!Ignores(ahead, StepOf(ahead))) {
                 Prefetch(ahead.a.node);
                 Prefetch(ahead.b.node);
                 Prefetch(ahead.a.collider);
@@ -422,30 +428,39 @@ void PhysicsSystem::Dispatch() {
             }
         }
         Contact& contact = m_contacts[i];
-        if (IsQuiet(contact)) continue;
+        if (Ignores(contact, StepOf(contact))) {
+            contact.a.began = contact.b.began = true;  // told, to nobody: its end is due
+            continue;
+        }
         Deliver(contact);
-        NoteIfQuiet(contact);
+        LearnIgnored(contact);
     }
     m_dispatching = false;
     DropDeadContacts();
 }
 
-bool PhysicsSystem::IsQuiet(const Contact& contact) {
-    // A quiet contact's next begin is a new contact, so only stays are passed over.
-    return contact.quiet && contact.event == Event::Stay && contact.quietSince == Node::ContactStepsForgotten();
+unsigned char PhysicsSystem::StepOf(const Contact& contact) {
+    return contact.event == Event::Begin ? Component::IDLE_CONTACT_BEGIN : Component::IDLE_CONTACT_STAY;
 }
 
-void PhysicsSystem::NoteIfQuiet(Contact& contact) {
-    // Both colliders are alive and active while the contact is not dead, and so are
-    // their nodes and body nodes (a body node is the collider's node or above it): a
-    // node that ignores stays now does so until it forgets, which the count tells.
+bool PhysicsSystem::Ignores(const Contact& contact, unsigned char step) {
+    return (contact.ignored & step) != 0 && contact.ignoredSince == Node::ContactStepsForgotten();
+}
+
+void PhysicsSystem::TakeIgnored(Contact& contact, const Proxy& a, const Proxy& b) const {
+    contact.ignored = a.ignored & b.ignored;
+    contact.ignoredSince = m_proxiesForgotten;
+}
+
+void PhysicsSystem::LearnIgnored(Contact& contact) {
+    // While the contact is not dead both colliders are alive and active, and so are
+    // their nodes and body nodes (a body node is the collider's node or above it),
+    // which were just told: what they ignore now they ignore until one forgets.
     if (contact.dead) return;
-    const auto ignoresStay = [](const Node* node) {
-        return !node || (node->IgnoredContactSteps() & Component::IDLE_CONTACT_STAY) != 0;
-    };
-    contact.quiet = ignoresStay(contact.a.node) && ignoresStay(contact.a.bodyNodeRaw) && ignoresStay(contact.b.node) &&
-                    ignoresStay(contact.b.bodyNodeRaw);
-    contact.quietSince = Node::ContactStepsForgotten();
+    const auto ignoredBy = [](const Node* node) -> unsigned char { return node ? node->IgnoredContactSteps() : 0xff; };
+    contact.ignored = ignoredBy(contact.a.node) & ignoredBy(contact.a.bodyNodeRaw) & ignoredBy(contact.b.node) &
+                      ignoredBy(contact.b.bodyNodeRaw);
+    contact.ignoredSince = Node::ContactStepsForgotten();
 }
 
 void PhysicsSystem::Deliver(Contact& contact) {

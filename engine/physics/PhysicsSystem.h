@@ -55,11 +55,11 @@ private:
         Side a, b;
         Event event = Event::Begin;
         bool dead = false;  // ended by a collider going away during this step
-        // No node of either side took the stay when last told, as of
-        // Node::ContactStepsForgotten() == quietSince: its stays need not be told
-        // (nor its nodes read) while that holds.
-        bool quiet = false;
-        std::uint32_t quietSince = 0;
+        // The contact steps (Component::IDLE_CONTACT_*) that no node of either side
+        // took as of Node::ContactStepsForgotten() == ignoredSince: while that holds
+        // they need not be told, nor the nodes read.
+        unsigned char ignored = 0;
+        std::uint32_t ignoredSince = 0;
     };
     struct PendingEnd {
         Contact contact;
@@ -70,6 +70,7 @@ private:
         Collider* collider;
         Node* node;
         Node* bodyNode;  // null when the collider has no body
+        unsigned char ignored;  // the contact steps its nodes took none of (see Contact)
     };
     // What the pair test reads of a proxy, in one place: the broadphase hands it
     // pairs in spatial order, so each one is a fetch from anywhere in the list.
@@ -116,8 +117,10 @@ private:
     void DropDeadContacts();
     void Dispatch();
     void Deliver(Contact& contact);
-    static bool IsQuiet(const Contact& contact);
-    static void NoteIfQuiet(Contact& contact);
+    static unsigned char StepOf(const Contact& contact);  // its Component::IDLE_CONTACT_* in this step
+    static bool Ignores(const Contact& contact, unsigned char step);
+    static void LearnIgnored(Contact& contact);
+    void TakeIgnored(Contact& contact, const Proxy& a, const Proxy& b) const;
     void DeliverEnd(const Contact& contact, const Collider* gone, bool goneSideReceives);
     void FlushPendingEnds();
     void EndContactsOf(Collider& collider);
@@ -140,6 +143,7 @@ private:
     std::vector<Broadphase::Filter> m_layers;       // the layer bit and the layers it may touch
     std::vector<Aabb> m_bounds;
     std::size_t m_proxyCount = 0;  // the proxies of this step: the first of each list
+    std::uint32_t m_proxiesForgotten = 0;  // Node::ContactStepsForgotten() as the proxies were built
     std::vector<Candidate> m_candidates;
     std::vector<Found> m_found;
     RadixSorter<Found> m_foundSorter;
