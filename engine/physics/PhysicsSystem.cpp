@@ -281,10 +281,11 @@ void PhysicsSystem::BuildProxies() {
         proxyShape.id = collider.m_physicsId;
         Proxy& proxy = m_proxies[n];
         proxy.collider = &collider;
-        proxy.node = node;
-        proxy.bodyNode = body ? body->GetNode() : nullptr;
-        // Another body node is not read for this: its steps count as taken.
-        proxy.ignored = proxy.bodyNode && proxy.bodyNode != node ? 0 : node->IgnoredContactSteps();
+        Node* bodyNode = body ? body->GetNode() : nullptr;
+        proxy.otherBodyNode = bodyNode != node ? bodyNode : nullptr;
+        // Another body node is not read for this: its steps count as taken. (Without a
+        // branch: in play, colliders with and without a body of their own alternate.)
+        proxy.ignored = node->IgnoredContactSteps() & static_cast<unsigned char>(proxy.otherBodyNode ? 0 : 0xff);
         m_layers[n] = {std::uint32_t{1} << layer, meets};
         m_bounds[n] = bounds;
         ++n;
@@ -328,10 +329,10 @@ void PhysicsSystem::FindTouching() {
 }
 
 void PhysicsSystem::SetSide(Side& side, const Proxy& proxy) const {
-    Node* bodyNode = proxy.bodyNode != proxy.node ? proxy.bodyNode : nullptr;
+    Node* bodyNode = proxy.otherBodyNode;
     if (side.collider == proxy.collider && side.bodyNodeRaw == bodyNode && side.bodyEpoch == m_bodyEpoch) return;
     side.collider = proxy.collider;
-    side.node = proxy.node;
+    side.node = proxy.collider->GetNode();
     // Raw pointers cannot tell a reclaimed node from a new one at the same address;
     // the body epoch can, so the handle is taken again whenever it moved.
     side.bodyNodeRaw = bodyNode;

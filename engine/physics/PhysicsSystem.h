@@ -66,10 +66,10 @@ private:
         const Collider* gone = nullptr;  // its side gets the end only when it was disabled
         bool goneSideReceives = false;
     };
+    // The collider's node is not kept: its collider is read with it.
     struct Proxy {
         Collider* collider;
-        Node* node;
-        Node* bodyNode;  // null when the collider has no body
+        Node* otherBodyNode;    // the body's node when that is another node, else null
         unsigned char ignored;  // the contact steps its nodes took none of (see Contact)
     };
     // What the pair test reads of a proxy, in one place: the broadphase hands it
