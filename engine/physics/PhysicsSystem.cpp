@@ -281,11 +281,12 @@ void PhysicsSystem::BuildProxies() {
         proxyShape.id = collider.m_physicsId;
         Proxy& proxy = m_proxies[n];
         proxy.collider = &collider;
-        Node* bodyNode = body ? body->GetNode() : nullptr;
-        proxy.otherBodyNode = bodyNode != node ? bodyNode : nullptr;
-        // Another body node is not read for this: its steps count as taken. (Without a
-        // branch: in play, colliders with and without a body of their own alternate.)
-        proxy.ignored = node->IgnoredContactSteps() & static_cast<unsigned char>(proxy.otherBodyNode ? 0 : 0xff);
+        // Another body node is not read for this: its steps count as taken. Without
+        // branches: in play, colliders with and without a body of their own alternate.
+        const auto bodyNode = reinterpret_cast<std::uintptr_t>(body ? body->GetNode() : nullptr);
+        const bool other = bodyNode != reinterpret_cast<std::uintptr_t>(node) && bodyNode != 0;
+        proxy.otherBodyNode = reinterpret_cast<Node*>(bodyNode & (std::uintptr_t{0} - other));
+        proxy.ignored = node->IgnoredContactSteps() & static_cast<unsigned char>(other - 1);
         m_layers[n] = {std::uint32_t{1} << layer, meets};
         m_bounds[n] = bounds;
         ++n;
