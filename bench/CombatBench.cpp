@@ -151,15 +151,18 @@ private:
             const int wanted = kind.live > 0 ? kind.live : m_total - others;
             for (int n = kind.counted; n < wanted; ++n) {
                 const bool player = kind.side == BulletGenerator::CHARA;
-                m_origin->SetPosition({m_random.Range(-340.0f, 340.0f), player ? m_random.Range(-620.0f, -300.0f)
-                                                                              : m_random.Range(300.0f, 620.0f)});
-                kind.entry.m_angle = player ? m_random.Range(-20.0f, 20.0f) : m_random.Range(150.0f, 210.0f);
+                const Draw& draw = NextDraw();
+                m_origin->SetPosition({Between(-340, 340, draw[0]),
+                                       player ? Between(-620, -300, draw[1]) : Between(300, 620, draw[1])});
+                kind.entry.m_angle = player ? Between(-20, 20, draw[2]) : Between(150, 210, draw[2]);
                 kind.entry.Shot(*m_origin);
             }
         }
         // Keep about thirty hit effects showing (hits make most of them).
-        for (int n = m_effects; n < 30; ++n)
-            EffectManager::Instance()->CreateEffect(*m_spark, {m_random.Range(-300.0f, 300.0f), m_random.Range(0.0f, 500.0f)});
+        for (int n = m_effects; n < 30; ++n) {
+            const Draw& draw = NextDraw();
+            EffectManager::Instance()->CreateEffect(*m_spark, {Between(-300, 300, draw[0]), Between(0, 500, draw[1])});
+        }
     }
 
     class Quiet : public LogSink {
@@ -168,7 +171,20 @@ private:
     } m_quiet;
     World m_world;
     int m_total;
-    Random m_random{7};
+    // The muzzle points and headings are drawn before the clock runs (the drawing is
+    // the harness's, not the frame's work) and taken in turn.
+    using Draw = std::array<float, 3>;
+    static constexpr std::size_t DRAWS = std::size_t{1} << 16;
+    std::vector<Draw> m_draws = [] {
+        Random random{7};
+        std::vector<Draw> draws(DRAWS);
+        for (Draw& draw : draws)
+            for (float& value : draw) value = random.Range(0.0f, 1.0f);
+        return draws;
+    }();
+    std::size_t m_nextDraw = 0;
+    const Draw& NextDraw() { return m_draws[m_nextDraw++ % DRAWS]; }
+    static float Between(float low, float high, float unit) { return low + (high - low) * unit; }
     MainScene* m_main = nullptr;
     Node* m_enemyField = nullptr;
     Node* m_bullets = nullptr;
