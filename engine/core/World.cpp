@@ -11,37 +11,31 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
 constexpr std::size_t RECLAIM_AHEAD = 8;
 }  // namespace
 
-World::World() : m_previous(g_current) {
-    g_current = this;
+World::World() : m_previous(s_current) {
+    s_current = this;
     m_persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
 }
 
 World::~World() {
     // Tear down while this world is still the current one: destructors may ask it.
-    g_current = this;
+    s_current = this;
     m_tasks = std::make_unique<TaskScheduler>();
     for (auto& system : m_systems) system.reset();
     for (StepList* list : StepLists()) list->Clear();
     m_scenes.clear();
     m_persistent.reset();
     m_prototypes.reset();
-    g_current = m_previous;
+    s_current = m_previous;
 }
 
-World& World::Current() {
-    if (!g_current) {
-        // A program that never made a world still gets one, so lookups never crash.
-        static World fallback;
-        return fallback;
-    }
-    return *g_current;
+World& World::Fallback() {
+    // A program that never made a world still gets one, so lookups never crash.
+    static World fallback;
+    return fallback;
 }
-
-bool World::HasCurrent() { return g_current != nullptr; }
 
 // ---- scenes -----------------------------------------------------------------
 
@@ -255,7 +249,7 @@ void World::SendBackground(bool paused) {
 }
 
 void World::Step(float realDeltaTime) {
-    g_current = this;
+    s_current = this;
     ++m_frame;
     if (!(realDeltaTime >= 0) || !std::isfinite(realDeltaTime)) realDeltaTime = 0;
     m_unscaledDeltaTime = realDeltaTime;

@@ -91,8 +91,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static bool HasCurrent();
+    // Inline: the clock and the lookups ask for it many times a frame.
+    static World& Current() { return s_current ? *s_current : Fallback(); }
+    static bool HasCurrent() { return s_current != nullptr; }
 
     // Runs one frame that lasted `realDeltaTime` seconds of real time.
     void Step(float realDeltaTime);
@@ -225,6 +226,9 @@ private:
         for (auto& system : m_systems)
             if (system) f(*system);
     }
+
+    static World& Fallback();
+    static inline World* s_current = nullptr;
 
     World* m_previous = nullptr;
     std::vector<std::unique_ptr<Scene>> m_scenes;
